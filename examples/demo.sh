@@ -1,0 +1,26 @@
+#!/bin/sh
+# Paginates the bundled sample with the bundled configuration in a scratch
+# copy of this folder, so that nothing in the repository changes.
+# Usage: demo.sh path/to/quirlo scratch-dir
+set -eu
+binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+examples=$(cd "$(dirname "$0")" && pwd)
+scratch=$2
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cp "$examples/QUIRLO.CFG" "$examples/sample.txt" "$scratch/"
+cd "$scratch"
+status=0
+"$binary" sample.txt || status=$?
+echo
+echo "The pages are in $(pwd):"
+ls -l QUIRLO.* 2>/dev/null || true
+if [ -f QUIRLO.OUT ]; then
+  lines=$(awk '!/^[[:space:]]*(%|$)/ { print $1; exit }' QUIRLO.CFG)
+  echo
+  echo "Its first page ($lines lines, CR LF line ends shown as plain lines):"
+  echo "------------------------------------------------------------------------"
+  head -n "$lines" QUIRLO.OUT | tr -d '\r'
+  echo "------------------------------------------------------------------------"
+fi
+exit $status

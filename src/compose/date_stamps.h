@@ -1,0 +1,15 @@
+// The two date stamps that templates show: the run's (\ptime) and the input
+// file's (\ftime), both as "Mar/05/1997, 09:07".
+
+#ifndef QUIRLO_COMPOSE_DATE_STAMPS_H_
+#define QUIRLO_COMPOSE_DATE_STAMPS_H_
+
+struct FoundFile;
+
+// Fills PrintTime with the current local date and time.
+void format_print_time();
+
+// Fills FileTime from the packed DOS date and time of the file's entry.
+void format_file_time(const FoundFile& entry);
+
+#endif  // QUIRLO_COMPOSE_DATE_STAMPS_H_

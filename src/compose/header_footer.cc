@@ -1,0 +1,122 @@
+#include "compose/header_footer.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "compose/sizes.h"
+#include "output/outstream.h"
+#include "run/fatal.h"
+#include "settings/settings.h"
+#include "text/pstring.h"
+#include "text/sizes.h"
+#include "text/strings.h"
+
+namespace {
+
+// The text of an expansion as far as it fits, and the length of the whole,
+// however long the template makes it: the width test is on the whole.
+struct Expansion {
+  char* text;
+  uint64_t len;
+};
+
+void append(Expansion& e, const char* s, size_t n, bool upper = false) {
+  for (size_t i = 0; i < n && e.len + i < kExpansionSize - 1; ++i) {
+    e.text[e.len + i] = upper ? to_upper(s[i]) : s[i];
+  }
+  e.len += n;
+}
+
+void append_number(Expansion& e, uint64_t n) {
+  char digits[kNumTextSize];
+  int len = std::snprintf(digits, sizeof digits, "%" PRIu64, n);
+  append(e, digits, len);
+}
+
+// Moves p past word when the template continues with it, letter case exact.
+bool take(const char*& p, const char* word) {
+  size_t n = std::strlen(word);
+  if (std::strncmp(p, word, n) != 0) return false;
+  p += n;
+  return true;
+}
+
+const char* choose_template(int part, int odd) {
+  bool odd_page = odd != 0 || Settings.Sided == 1;
+  if (part == kPageTop) return odd_page ? Settings.OddHeader : Settings.EvenHeader;
+  return odd_page ? Settings.OddFooter : Settings.EvenFooter;
+}
+
+void put_blank_lines(int count, int odd) {
+  for (int i = 0; i < count; ++i) put_line(span_of(EmptyLine), odd);
+}
+
+void put_template_line(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
+                       int odd, const char* margin_text) {
+  char text[kExpansionSize];
+  expand_template(text, choose_template(part, odd), file_name, page_no, page_count);
+  char joined[kPStringMax];
+  std::snprintf(joined, sizeof joined, "%s%s", margin_text, text);
+  PString line;
+  if (part == kPageBottom) put_blank_lines(2, odd);
+  put_line(span_of(*convert_str(&line, joined)), odd);
+  if (part == kPageTop) put_blank_lines(2, odd);
+}
+
+}  // namespace
+
+void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
+                        int odd, const char* margin_text) {
+  if (part == kPageTop) put_blank_lines(Settings.TopMargin, odd);
+  if (part == kPageTop ? Settings.UseHeader : Settings.UseFooter) {
+    put_template_line(part, file_name, page_no, page_count, odd, margin_text);
+  }
+  if (part == kPageBottom) put_blank_lines(Settings.BottomMargin, odd);
+}
+
+void expand_template(char* dst, const char* tmpl, const char* file_name, uint64_t page_no,
+                     uint64_t page_count) {
+  Expansion e = {dst, 0};
+  bool has_fill = false;
+  uint64_t fill_at = 0;
+  char fill_char = ' ';
+  for (const char* p = tmpl; *p != '\0';) {
+    const char* k = p + 1;
+    if (*p != '\\') {
+      append(e, p, 1);
+    } else if (take(k, "filename")) {
+      append(e, file_name, std::strlen(file_name), true);
+    } else if (take(k, "ptime")) {
+      append(e, Settings.PrintTime, std::strlen(Settings.PrintTime));
+    } else if (take(k, "ftime")) {
+      append(e, Settings.FileTime, std::strlen(Settings.FileTime));
+    } else if (take(k, "npages")) {
+      append_number(e, page_count);
+    } else if (take(k, "page")) {
+      append_number(e, page_no);
+    } else if (take(k, "hfill")) {
+      if (has_fill) fatal_error("Only one \\hfill allowed.");
+      has_fill = true;
+      fill_at = e.len;
+      if (k[0] == '{' && k[1] != '\0' && k[2] == '}') {
+        fill_char = k[1];
+        k += 3;
+      }
+    } else {
+      append(e, p, 1);  // a backslash that starts no keyword is text
+    }
+    p = k;
+  }
+
+  uint64_t width = static_cast<uint64_t>(Settings.PageWidth);
+  if (e.len > width + Settings.Numbered) fatal_error("xxer too wide");
+  // A text one wider than the page (allowed with line numbers) gets no fill.
+  if (has_fill && e.len < width) {
+    size_t gap = width - e.len;
+    std::memmove(dst + fill_at + gap, dst + fill_at, e.len - fill_at);
+    std::memset(dst + fill_at, fill_char, gap);
+    e.len = width;
+  }
+  dst[e.len] = '\0';
+}

@@ -1,0 +1,26 @@
+// The top and bottom blocks of a page, and the template language of their
+// header and footer lines.
+
+#ifndef QUIRLO_COMPOSE_HEADER_FOOTER_H_
+#define QUIRLO_COMPOSE_HEADER_FOOTER_H_
+
+#include <cstdint>
+
+enum PagePart { kPageTop = 0, kPageBottom = 1 };
+
+// Writes the top block (TopMargin blank lines, then the header line and two
+// blank lines when UseHeader) or the bottom block (two blank lines and the
+// footer line when UseFooter, then BottomMargin blank lines) to the file of the
+// page. margin_text goes in front of the header or footer line.
+void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
+                        int odd, const char* margin_text);
+
+// Expands a template: \filename (upper-cased), \ptime, \ftime, \npages, \page
+// and one \hfill or \hfill{c} that stretches the text to PageWidth. Ends the
+// run with "Only one \hfill allowed." or, when the expansion is wider than
+// PageWidth + Numbered, "xxer too wide".
+// REQUIRES: dst holds kExpansionSize bytes.
+void expand_template(char* dst, const char* tmpl, const char* file_name, uint64_t page_no,
+                     uint64_t page_count);
+
+#endif  // QUIRLO_COMPOSE_HEADER_FOOTER_H_

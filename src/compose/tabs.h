@@ -1,0 +1,20 @@
+// TAB expansion to the stops 1 + k * TabSize.
+
+#ifndef QUIRLO_COMPOSE_TABS_H_
+#define QUIRLO_COMPOSE_TABS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The column where the next character goes after a TAB in column c: the first
+// tab stop to the right of c (TabSize + 1 for any c up to TabSize).
+int64_t next_tab_stop(int64_t c);
+
+// Appends len characters of text to line with their TABs replaced by blanks up
+// to the next tab stop; column 1 is the first character of line. Returns false
+// when the TABs took a line of at most kMaxExpandedLine characters past that
+// limit; line holds the whole expansion either way.
+bool expand_tabs(std::string& line, const char* text, size_t len);
+
+#endif  // QUIRLO_COMPOSE_TABS_H_

@@ -1,0 +1,40 @@
+// The buffered line reader through which the configuration file and the input
+// text are read: bytes unchanged, only LF ends a line, a long line in pieces.
+
+#ifndef QUIRLO_INPUT_INSTREAM_H_
+#define QUIRLO_INPUT_INSTREAM_H_
+
+#include <cstddef>
+
+#include "input/sizes.h"
+#include "text/pstring.h"
+
+struct InStream {
+  int handle;
+  size_t next;    // index in buffer of the next byte to hand out
+  size_t filled;  // bytes of the last read; data is left while next < filled
+  const char* name;
+  InStream* next_open;  // the streams still open, for release_input_streams
+  char buffer[kInBufSize];
+};
+
+// Opens name for reading. Ends the run with "Can't open "%s"." when it cannot.
+// REQUIRES: name outlives the stream (its read errors are reported under it).
+InStream* open_input(const char* name);
+
+// Fills line with the next line, its LF included, or with the next limit
+// characters of a longer one. Returns null, line untouched, when no byte is
+// left, and so for ever after. A failing read ends the run with
+// "Can't read "%s".".
+// REQUIRES: 1 <= limit <= kPStringMax.
+PString* read_line(PString* line, int limit, InStream* in);
+
+// Whether every byte of the file has been handed out.
+bool input_at_end(const InStream* in);
+
+void close_input(InStream* in);
+
+// Closes and frees every stream still open, for a run that ended early.
+void release_input_streams();
+
+#endif  // QUIRLO_INPUT_INSTREAM_H_

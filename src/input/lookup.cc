@@ -1,0 +1,75 @@
+#include "input/lookup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dir.h"
+#include "platform/files.h"
+#include "run/fatal.h"
+#include "settings/sizes.h"
+#include "text/strings.h"
+
+namespace {
+
+const char* const kOutputNames[] = {"QUIRLO.OUT", "QUIRLO.EVN", "QUIRLO.ODD"};
+
+bool same_name_ignoring_case(const char* a, const char* b) {
+  for (; *a != '\0' && to_upper(*a) == to_upper(*b); ++a, ++b) {
+  }
+  return *a == *b;
+}
+
+bool is_output_name(const char* name) {
+  for (const char* out : kOutputNames) {
+    if (same_name_ignoring_case(name, out)) return true;
+  }
+  return false;
+}
+
+// "*" matches any run of characters and "?" any one; every other character,
+// a leading dot included, stands for itself, as in the DOS search.
+bool matches(const char* pattern, const char* name) {
+  if (*pattern == '\0') return *name == '\0';
+  if (*pattern == '*') {
+    for (const char* rest = name;; ++rest) {
+      if (matches(pattern + 1, rest)) return true;
+      if (*rest == '\0') return false;
+    }
+  }
+  if (*name == '\0') return false;
+  return (*pattern == '?' || *pattern == *name) && matches(pattern + 1, name + 1);
+}
+
+bool by_name(const FoundFile& a, const FoundFile& b) { return std::strcmp(a.name, b.name) < 0; }
+
+}  // namespace
+
+int find_input_files(const char* pattern, FoundFile (&list)[kMaxFound]) {
+  const char* slash = std::strrchr(pattern, '/');
+  const char* base = slash != nullptr ? slash + 1 : pattern;
+  char dir[kPathSize] = ".";
+  if (slash != nullptr) std::snprintf(dir, sizeof dir, "%.*s", static_cast<int>(base - pattern), pattern);
+
+  DirSearch* search = open_dir(dir);
+  if (search == nullptr) return 0;
+  int count = 0;
+  while (const char* name = next_name(search)) {
+    if (!matches(base, name) || is_output_name(name)) continue;
+    char path[2 * kPathSize];
+    std::snprintf(path, sizeof path, "%s/%s", dir, name);
+    FileInfo info;
+    if (!stat_regular_file(path, &info)) continue;
+    if (count == kMaxFound) {
+      close_dir(search);
+      fatal_error("More than 64 files?");
+    }
+    FoundFile& found = list[count++];
+    std::snprintf(found.name, sizeof found.name, "%s", name);
+    found.date = info.date;
+    found.time = info.time;
+  }
+  close_dir(search);
+  std::sort(list, list + count, by_name);
+  return count;
+}

@@ -1,0 +1,92 @@
+#include "output/outstream.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/files.h"
+#include "run/fatal.h"
+#include "settings/settings.h"
+#include "text/strings.h"
+
+namespace {
+
+OutStream* open_streams = nullptr;
+
+void unlink_stream(OutStream* out) {
+  for (OutStream** p = &open_streams; *p != nullptr; p = &(*p)->next_open) {
+    if (*p == out) {
+      *p = out->next_open;
+      return;
+    }
+  }
+}
+
+void write_pending(OutStream* out) {
+  long put = write_file(out->handle, out->buffer, out->pending);
+  if (put != static_cast<long>(out->pending)) fatal_error("Can't write \"%s\".", out->name);
+  out->pending = 0;
+}
+
+}  // namespace
+
+OutStream* open_output(const char* name) {
+  auto* out = static_cast<OutStream*>(std::malloc(sizeof(OutStream)));
+  require_memory(out);
+  out->handle = create_file(name);
+  if (out->handle < 0) {
+    std::free(out);
+    fatal_error("Can't create \"%s\".", name);
+  }
+  out->pending = 0;
+  out->name = name;
+  out->next_open = open_streams;
+  open_streams = out;
+  return out;
+}
+
+void myfputs(Span text, OutStream* out) {
+  if (out->pending >= kOutBlockSize) fatal_error("myfputs()");
+  const char* from = text.chars;
+  size_t n = text.len;
+  for (;;) {
+    size_t room = kOutBlockSize - out->pending;
+    if (n < room) {
+      std::memcpy(out->buffer + out->pending, from, n);
+      out->pending += n;
+      return;
+    }
+    std::memcpy(out->buffer + out->pending, from, room);
+    out->pending = kOutBlockSize;
+    write_pending(out);
+    from += room;
+    n -= room;
+  }
+}
+
+void put_line(Span line, int odd) {
+  while (line.len > 0 && is_white(line.chars[line.len - 1])) --line.len;
+  OutStream* out = Settings.Sided == 1 ? Settings.OutAll : odd ? Settings.OutOdd : Settings.OutEven;
+  myfputs(line, out);
+  myfputs(span_of(EmptyLine), out);  // CR LF
+}
+
+void close_output(OutStream* out) {
+  unlink_stream(out);
+  bool written = true;
+  if (out->pending > 0) {
+    written = write_file(out->handle, out->buffer, out->pending) == static_cast<long>(out->pending);
+  }
+  written = close_file(out->handle) == 0 && written;
+  const char* name = out->name;
+  std::free(out);
+  if (!written) fatal_error("Can't write \"%s\".", name);
+}
+
+void release_output_streams() {
+  while (open_streams != nullptr) {
+    OutStream* out = open_streams;
+    open_streams = out->next_open;
+    close_file(out->handle);
+    std::free(out);
+  }
+}

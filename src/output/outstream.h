@@ -1,0 +1,40 @@
+// The buffered output files, and the routing of every page line to the file of
+// its page: QUIRLO.OUT, or QUIRLO.ODD and QUIRLO.EVN.
+
+#ifndef QUIRLO_OUTPUT_OUTSTREAM_H_
+#define QUIRLO_OUTPUT_OUTSTREAM_H_
+
+#include <cstddef>
+
+#include "output/sizes.h"
+#include "text/pstring.h"
+
+struct OutStream {
+  int handle;
+  size_t pending;  // bytes at the start of buffer not yet written
+  const char* name;
+  OutStream* next_open;  // the streams still open, for release_output_streams
+  char buffer[kOutBlockSize];
+};
+
+// Creates name, or empties it. Ends the run with "Can't create "%s"." when it
+// cannot. REQUIRES: name outlives the stream.
+OutStream* open_output(const char* name);
+
+// Appends text to the stream, writing each block as it fills. A failing or
+// short write ends the run with "Can't write "%s".".
+void myfputs(Span text, OutStream* out);
+
+// Writes line without its trailing white space and with CR LF, to OutAll in
+// one-sided printing, else to OutOdd or OutEven by the odd flag.
+void put_line(Span line, int odd);
+
+// Writes what is pending and closes the file; a failure ends the run with
+// "Can't write "%s".". The stream is freed either way.
+void close_output(OutStream* out);
+
+// Closes and frees every stream still open without writing what is pending,
+// for a run that ended early.
+void release_output_streams();
+
+#endif  // QUIRLO_OUTPUT_OUTSTREAM_H_

@@ -1,0 +1,12 @@
+// The console channel: progress notes, written at once and unbuffered, apart
+// from standard output. The texts carry their own line ends.
+
+#ifndef QUIRLO_PLATFORM_CONSOLE_H_
+#define QUIRLO_PLATFORM_CONSOLE_H_
+
+// Formats a note and writes it in one piece to standard error, after what
+// standard output holds so far, so the two channels keep their order on a
+// shared terminal.
+void console_note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+#endif  // QUIRLO_PLATFORM_CONSOLE_H_

@@ -1,0 +1,49 @@
+// File services: the only place that talks to the operating system about
+// files. Everything above this seam is portable.
+
+#ifndef QUIRLO_PLATFORM_FILES_H_
+#define QUIRLO_PLATFORM_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+
+// Opens a file for reading, bytes delivered unchanged. Returns a handle, or -1
+// on failure; a directory is a failed open.
+int open_read(const char* path);
+
+// Creates a file for writing, or empties an existing one. Returns a handle or -1.
+int create_file(const char* path);
+
+// Reads up to n bytes. Returns the count, 0 at the end of the file, -1 on failure.
+long read_file(int handle, char* buf, size_t n);
+
+// Writes n bytes. Returns the count written (less than n when the write came up
+// short), or -1 on failure.
+long write_file(int handle, const char* buf, size_t n);
+
+// Returns 0, or -1 when closing failed.
+int close_file(int handle);
+
+void remove_file(const char* path);
+
+// Whether anything of that name exists.
+bool file_exists(const char* path);
+
+// A file's modification time as packed DOS date and time, in local time,
+// clamped to Jan/01/1980, 00:00 .. Dec/31/2107, 23:59.
+struct FileInfo {
+  uint16_t date;
+  uint16_t time;
+};
+
+// Whether path names a regular file (links followed); fills info if so.
+bool stat_regular_file(const char* path, FileInfo* info);
+
+// Packs a time into the DOS date and time words, clamped as above.
+void pack_dos_time(int64_t seconds, uint16_t* date, uint16_t* time);
+
+// Copies the directory of the running executable, ending in "/", into dst.
+// Returns false, dst empty, when it cannot be found or does not fit.
+bool executable_dir(char* dst, size_t cap);
+
+#endif  // QUIRLO_PLATFORM_FILES_H_

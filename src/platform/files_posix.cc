@@ -1,0 +1,96 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int open_read(const char* path) {
+  int handle;
+  do {
+    handle = open(path, O_RDONLY | O_CLOEXEC);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return -1;
+  struct stat st;
+  if (fstat(handle, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(handle);
+    return -1;
+  }
+  return handle;
+}
+
+int create_file(const char* path) {
+  int handle;
+  do {
+    handle = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+long read_file(int handle, char* buf, size_t n) {
+  ssize_t got;
+  do {
+    got = read(handle, buf, n);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
+long write_file(int handle, const char* buf, size_t n) {
+  ssize_t put;
+  do {
+    put = write(handle, buf, n);
+  } while (put < 0 && errno == EINTR);
+  return put;
+}
+
+int close_file(int handle) { return close(handle) == 0 ? 0 : -1; }
+
+void remove_file(const char* path) { unlink(path); }
+
+bool file_exists(const char* path) { return access(path, F_OK) == 0; }
+
+bool stat_regular_file(const char* path, FileInfo* info) {
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  pack_dos_time(st.st_mtime, &info->date, &info->time);
+  return true;
+}
+
+void pack_dos_time(int64_t seconds, uint16_t* date, uint16_t* time) {
+  time_t t = static_cast<time_t>(seconds);
+  struct tm local;
+  if (localtime_r(&t, &local) == nullptr) local = tm{};
+  int year = local.tm_year + 1900;
+  if (year < 1980) {
+    *date = (0 << 9) | (1 << 5) | 1;
+    *time = 0;
+    return;
+  }
+  if (year > 2107) {
+    *date = (127 << 9) | (12 << 5) | 31;
+    *time = (23 << 11) | (59 << 5) | 29;
+    return;
+  }
+  *date = static_cast<uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+}
+
+bool executable_dir(char* dst, size_t cap) {
+  dst[0] = '\0';
+  ssize_t n = readlink("/proc/self/exe", dst, cap);
+  if (n <= 0 || static_cast<size_t>(n) >= cap) {
+    dst[0] = '\0';
+    return false;
+  }
+  dst[n] = '\0';
+  char* slash = std::strrchr(dst, '/');
+  if (slash == nullptr) {
+    dst[0] = '\0';
+    return false;
+  }
+  slash[1] = '\0';
+  return true;
+}

@@ -1,0 +1,28 @@
+// The one way in which a run ends early: a report on standard output, then the
+// end of the run with its exit status. None of these routines returns to its
+// caller with a failure; they unwind to the program's entry (run_quirlo), so a
+// whole run can also be driven in-process by a test or a fuzzer.
+
+#ifndef QUIRLO_RUN_FATAL_H_
+#define QUIRLO_RUN_FATAL_H_
+
+enum ExitStatus { kExitOk = 0, kExitNoOutput = 1, kExitFatal = 1, kExitUsage = 2 };
+
+// What the routines below throw. Only run_quirlo catches it.
+struct EarlyEnd {
+  ExitStatus status;
+};
+
+// Prints "\n!*** ERROR ***! ", the formatted message cut after its 80th
+// character, and "\n\n"; ends the run with kExitFatal.
+[[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Ends the run with "Insufficient memory." when p is null.
+void require_memory(void* p);
+
+// Print the usage text, or the refusal of a second input file, and end the run
+// with kExitUsage.
+[[noreturn]] void show_usage();
+[[noreturn]] void reject_multiple_files();
+
+#endif  // QUIRLO_RUN_FATAL_H_

@@ -1,0 +1,12 @@
+// The command line: options first, then exactly one file argument.
+
+#ifndef QUIRLO_SETTINGS_COMMAND_LINE_H_
+#define QUIRLO_SETTINGS_COMMAND_LINE_H_
+
+// Records ProgramDir, the switches, -tab and -c, and formats PrintTime.
+// Returns the index of the file argument, which is always argc - 1. Ends the
+// run with the usage text or the multiple-files refusal when the command line
+// is wrong.
+int parse_command_line(int argc, char** argv);
+
+#endif  // QUIRLO_SETTINGS_COMMAND_LINE_H_

@@ -1,0 +1,12 @@
+// The configuration file: fifteen entries by position, "%" comments, looked
+// for in the current directory and then in the program's directory.
+
+#ifndef QUIRLO_SETTINGS_CONFIG_H_
+#define QUIRLO_SETTINGS_CONFIG_H_
+
+// Reads and checks the configuration, then applies the command-line switches.
+// Ends the run with the configuration's own message on any mistake, and when
+// the settings leave fewer than two body lines per page.
+void read_config();
+
+#endif  // QUIRLO_SETTINGS_CONFIG_H_

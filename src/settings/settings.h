@@ -1,0 +1,66 @@
+// The one record of the run: the layout settings from the configuration file
+// and the command line, the date stamps, and the output streams. Filled by the
+// command line and the configuration reader, read-only afterwards.
+
+#ifndef QUIRLO_SETTINGS_SETTINGS_H_
+#define QUIRLO_SETTINGS_SETTINGS_H_
+
+#include "settings/sizes.h"
+
+struct OutStream;
+
+struct SettingsRecord {
+  // Configuration entries 1 to 8, each within its range once read_config returns.
+  int PageHeight;
+  int PageWidth;
+  int Sided;  // 1 or 2
+  int TopMargin;
+  int BottomMargin;
+  int EvenMargin;
+  int OddMargin;
+  int TabSize;
+
+  // Entries 9 to 12: the header and footer templates.
+  char EvenHeader[kTemplateSize];
+  char OddHeader[kTemplateSize];
+  char EvenFooter[kTemplateSize];
+  char OddFooter[kTemplateSize];
+
+  // Entries 13 to 15, 0 or 1; they take part in the page arithmetic.
+  int Numbered;
+  int UseHeader;
+  int UseFooter;
+
+  // Command-line switches: 0 not given, +1 on, -1 off; SidedSwitch 0, 1 or 2.
+  int NumSwitch;
+  int HeaderSwitch;
+  int FooterSwitch;
+  int SidedSwitch;
+  bool TabSwitch;
+
+  char ConfigFileName[kPathSize];
+  char ProgramDir[kPathSize];  // ends in "/" unless empty
+
+  char PrintTime[kStampSize];
+  char FileTime[kStampSize];
+
+  int BodyLines;
+  bool OutputProduced;
+
+  OutStream* OutAll;
+  OutStream* OutEven;
+  OutStream* OutOdd;
+};
+
+extern SettingsRecord Settings;
+
+// Everything zero or empty, ConfigFileName "QUIRLO.CFG": the start of a run.
+void reset_settings();
+
+// Body lines per page: the page height less the top and bottom blocks.
+int body_lines();
+
+// Characters of text per body line: the number field takes 5 of the width.
+int text_width();
+
+#endif  // QUIRLO_SETTINGS_SETTINGS_H_

@@ -1,0 +1,35 @@
+// Small routines on text and numbers that the settings and the layout share.
+
+#ifndef QUIRLO_TEXT_STRINGS_H_
+#define QUIRLO_TEXT_STRINGS_H_
+
+#include <cstdint>
+
+// The one white-space class of the system: TAB, LF, VT, FF, CR and space.
+// Bytes 128 to 255 are no white space.
+inline bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// ASCII letters only: the case of other bytes is never changed.
+inline char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// Trims white space at both ends of text, in place; with cut set, a "%" and
+// everything after it go first. Returns text.
+char* clean_line(char* text, bool cut);
+
+// Alignment of num2str's field.
+enum Align { kAlignLeftSign = -1, kAlignLeft = 0, kAlignRight = 1 };
+
+// Writes value in decimal into a field of exactly width characters: right- or
+// left-aligned, or left-aligned with a column for the sign. Ends the run when
+// the text needs more than width characters. Returns dst.
+// REQUIRES: dst holds width + 1 bytes.
+char* num2str(int64_t value, char* dst, int width, int align);
+
+// Reads an optional "-" and decimal digits. Returns -1, with *ok false, for
+// any other text and for numbers of more than ten digits or of ten digits
+// beginning above "1"; a text without digits reads as 0.
+int32_t str2num(const char* text, bool* ok = nullptr);
+
+#endif  // QUIRLO_TEXT_STRINGS_H_
