@@ -1,5 +1,104 @@
 #include "text/strings.h"
 
+#include <cstring>
+#include <string>
+
 #include <gtest/gtest.h>
 
-TEST(Str2Num, Placeholder) { EXPECT_EQ(str2num("42"), 42); }
+#include "run/fatal.h"
+
+namespace {
+
+std::string cleaned(const char* text, bool cut) {
+  char buf[128];
+  std::strcpy(buf, text);
+  return clean_line(buf, cut);
+}
+
+std::string field(int64_t value, int width, int align) {
+  char buf[32];
+  return num2str(value, buf, width, align);
+}
+
+}  // namespace
+
+TEST(CleanLine, Samples) {
+  struct {
+    const char* text;
+    bool cut;
+    const char* expected;
+  } samples[] = {
+      {"  66  % lines per page\r\n", true, "66"},
+      {"% a comment", true, ""},
+      {"   % an indented comment\r\n", true, ""},
+      {"a%b", true, "a"},
+      {"\t\r\n", true, ""},
+      {"", true, ""},
+      {"  Page % of  ", false, "Page % of"},
+      {"\\filename\\hfill\\page    % odd pages", true, "\\filename\\hfill\\page"},
+      {"\x1a", true, "\x1a"},  // Ctrl-Z is text
+      {"\xa0x\xa0", true, "\xa0x\xa0"},  // bytes above 127 are no white space
+  };
+  for (const auto& s : samples) {
+    EXPECT_EQ(cleaned(s.text, s.cut), s.expected) << "text: " << s.text;
+  }
+}
+
+TEST(Num2Str, Fields) {
+  struct {
+    int64_t value;
+    int width;
+    int align;
+    const char* expected;
+  } samples[] = {
+      {0, 3, kAlignRight, "  0"},   {-5, 3, kAlignRight, " -5"},   {123, 3, kAlignRight, "123"},
+      {7, 3, kAlignLeft, "7  "},    {7, 3, kAlignLeftSign, " 7 "}, {-7, 3, kAlignLeftSign, "-7 "},
+      {-12, 3, kAlignLeft, "-12"},  {1, 1, kAlignRight, "1"},
+      {5000000000LL, 10, kAlignRight, "5000000000"},
+  };
+  for (const auto& s : samples) {
+    EXPECT_EQ(field(s.value, s.width, s.align), s.expected) << s.value << " in " << s.width;
+  }
+}
+
+TEST(Num2Str, TooNarrowEndsTheRun) {
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(field(1234, 3, kAlignRight), EarlyEnd);
+  EXPECT_THROW(field(123, 3, kAlignLeftSign), EarlyEnd);  // the sign column makes four
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "\n!*** ERROR ***! num2str(), len>width\n\n"
+                 "\n!*** ERROR ***! num2str(), len>width\n\n");
+}
+
+TEST(Str2Num, Samples) {
+  struct {
+    const char* text;
+    int32_t value;
+    bool ok;
+  } samples[] = {
+      {"42", 42, true},
+      {"-42", -42, true},
+      {"", 0, true},
+      {"-", 0, true},
+      {"007", 7, true},
+      {"+3", -1, false},
+      {" 3", -1, false},
+      {"3 ", -1, false},
+      {"66 lines", -1, false},
+      {"ten", -1, false},
+      {"1999999999", 1999999999, true},
+      {"-1999999999", -1999999999, true},
+      {"2000000000", -1, false},
+      {"-2000000000", -1, false},
+      {"2147483647", -1, false},
+      {"9999999999", -1, false},
+      {"0000000002", 2, true},
+      {"00000000002", -1, false},
+      {"65566", 65566, true},
+  };
+  for (const auto& s : samples) {
+    bool ok = !s.ok;
+    EXPECT_EQ(str2num(s.text, &ok), s.value) << "text: " << s.text;
+    EXPECT_EQ(ok, s.ok) << "text: " << s.text;
+  }
+}

@@ -1,0 +1,64 @@
+// The ends of a run that come before any page: usage, refusals, fatal reports.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+namespace {
+
+const char kUsage[] =
+    "\nUsage:  quirlo [options] filename\n\n"
+    "        options = -1 or -2         (1 or 2 sided printing)\n"
+    "                  -num[+-]         (line numbering on/off)\n"
+    "                  -c filename      (configuration file)\n"
+    "                  -tab n           (TAB size 1 <= n <= 16)\n"
+    "                  -header[+-]      (header on/off)\n"
+    "                  -footer[+-]      (footer on/off)\n"
+    "                  -headfooter[+-]  (header/footer on/off)\n\n";
+
+const char kMultiple[] = "\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n";
+
+}  // namespace
+
+TEST(EarlyEnd, NoArgumentPrintsTheUsageText) {
+  Scratch s;
+  RunResult r = s.run({});
+  EXPECT_EQ(r.out, kUsage);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.files.empty());
+}
+
+TEST(EarlyEnd, TwoFilesAreRefused) {
+  Scratch s;
+  RunResult r = s.run({"a", "b"});
+  EXPECT_EQ(r.out, kMultiple);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.files.empty());
+}
+
+TEST(EarlyEnd, FatalReportHasItsFormAndStatus) {
+  Scratch s;
+  RunResult r = s.run({"-c", "none.cfg", "a.txt"}, "/nowhere/quirlo");
+  EXPECT_EQ(r.out, "\n!*** ERROR ***! Can't open \"/nowhere/none.cfg\".\n\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.files.empty());
+}
+
+TEST(EarlyEnd, LongFileArgumentEndsTheRunAfterTheBanner) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  std::string name80(80, 'n');
+  s.write(name80, "text\n");
+  RunResult ok = s.run({"-headfooter-", name80});
+  EXPECT_EQ(ok.status, 0) << ok.out;
+
+  RunResult r = s.run({"-headfooter-", name80 + "x"});
+  EXPECT_EQ(r.out.substr(0, 13), "\nQUIRLO v1.4 ");
+  EXPECT_EQ(r.out.substr(r.out.find('\n', 1) + 1), "\n!*** ERROR ***! File name too long.\n\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.files.at("QUIRLO.OUT"), "");  // created, and left as it was
+}
