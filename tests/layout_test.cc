@@ -247,6 +247,32 @@ TEST(LongLines, ThousandCharactersInPiecesOfNinety) {
   expect_layout(c, {"1000 characters", t + "\nnext\n", body, "#LineBreaks=11"});
 }
 
+// With a text width of 85 a read of 170 characters leaves a tail of exactly
+// the width: whether it is cut depends on the first byte of the next read.
+TEST(LongLines, ReadEndingAtTheTextWidth) {
+  Config c = fifty_by_75();
+  c.PageWidth = "85";
+  const std::string t = sample_text(171);
+  const LayoutCase cases[] = {
+      {"170 and LF", t.substr(0, 170) + "\n", {t.substr(0, 85), t.substr(85, 85)}, "#LineBreaks=1"},
+      {"170 and CR LF",
+       t.substr(0, 170) + "\r\n",
+       {t.substr(0, 85), t.substr(85, 85)},
+       "#LineBreaks=1"},
+      {"170 at the end of the file",
+       t.substr(0, 170),
+       {t.substr(0, 85), t.substr(85, 85)},
+       "#LineBreaks=1"},
+      {"171 and LF", t + "\n", {t.substr(0, 85), t.substr(85, 85), t.substr(170)}, "#LineBreaks=2"},
+      {"170, CR and more: the second piece kept whole",
+       t.substr(0, 170) + "\rmore\n",
+       {t.substr(0, 85), t.substr(85, 85) + "\rmore"},
+       "#LineBreaks=1"},
+  };
+  for (const LayoutCase& k : cases)
+    expect_layout(c, k);
+}
+
 // A CR right after the text width keeps the line whole, however long it is.
 TEST(LongLines, LineKeptWholeByACrLosesNothing) {
   const std::string t = sample_text(700);
