@@ -14,7 +14,7 @@ status=0
 "$binary" sample.txt || status=$?
 echo
 echo "The pages are in $(pwd):"
-ls -l QUIRLO.* 2>/dev/null || true
+for f in QUIRLO.OUT QUIRLO.ODD QUIRLO.EVN; do [ -f "$f" ] && ls -l "$f"; done
 if [ -f QUIRLO.OUT ]; then
   lines=$(awk '!/^[[:space:]]*(%|$)/ { print $1; exit }' QUIRLO.CFG)
   echo
