@@ -19,23 +19,6 @@
 
 namespace {
 
-const char kUsage[] =
-    "\nUsage:  quirlo [options] filename\n\n"
-    "        options = -1 or -2         (1 or 2 sided printing)\n"
-    "                  -num[+-]         (line numbering on/off)\n"
-    "                  -c filename      (configuration file)\n"
-    "                  -tab n           (TAB size 1 <= n <= 16)\n"
-    "                  -header[+-]      (header on/off)\n"
-    "                  -footer[+-]      (footer on/off)\n"
-    "                  -headfooter[+-]  (header/footer on/off)\n\n";
-
-const char kMultiple[] = "\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n";
-
-// The report of a fatal error: the message is cut after 80 characters.
-std::string report(const std::string& message) {
-  return "\n!*** ERROR ***! " + message.substr(0, 80) + "\n\n";
-}
-
 // Everything off, one-sided, no margins: whatever a switch turns on shows.
 Config quiet_config() {
   Config c;
@@ -157,50 +140,50 @@ TEST(CommandLine, WrongCommandLinesEndBeforeAnything) {
     std::vector<std::string> args;
     const char* out;
   } cases[] = {
-      {{}, kUsage},
-      {{"-num"}, kUsage},  // an option as the last argument
-      {{"a.txt", "-num"}, kUsage},
-      {{"a.txt", "-x", "b.txt"}, kUsage},
-      {{"-numx", "a.txt"}, kUsage},
-      {{"-number", "a.txt"}, kUsage},
-      {{"-headerx", "a.txt"}, kUsage},
-      {{"-footer=", "a.txt"}, kUsage},
-      {{"-headfooterx", "a.txt"}, kUsage},
-      {{"-head", "a.txt"}, kUsage},
-      {{"-nu", "a.txt"}, kUsage},
-      {{"-", "a.txt"}, kUsage},
-      {{"--num", "a.txt"}, kUsage},
-      {{"-x", "a.txt"}, kUsage},
-      {{"-12", "a.txt"}, kUsage},
-      {{"-1+", "a.txt"}, kUsage},
-      {{"-cc", "loud.cfg", "a.txt"}, kUsage},
-      {{"-tabs", "4", "a.txt"}, kUsage},
-      {{"-tab4", "a.txt"}, kUsage},
-      {{"-tab", "a.txt"}, kUsage},  // the value would be the last argument
-      {{"-c", "a.txt"}, kUsage},
-      {{"-c", "loud.cfg", "-tab"}, kUsage},
-      {{"-tab", "4", "-num"}, kUsage},
-      {{"-tab", "0", "a.txt"}, kUsage},
-      {{"-tab", "17", "a.txt"}, kUsage},
-      {{"-tab", "x", "a.txt"}, kUsage},
-      {{"-tab", "65537", "a.txt"}, kUsage},  // 1 in its low 16 bits
-      {{"-tab", "-3", "a.txt"}, kUsage},
-      {{"-tab", "+4", "a.txt"}, kUsage},
-      {{"-tab", "4x", "a.txt"}, kUsage},
-      {{"-tab", "", "a.txt"}, kUsage},
-      {{"a.txt", "b.txt"}, kMultiple},
-      {{"a.txt", "b.txt", "c.txt"}, kMultiple},
-      {{"-num", "a.txt", "b.txt"}, kMultiple},
-      {{"*.txt"}, kMultiple},
-      {{"report?.txt"}, kMultiple},
-      {{"-num", "-tab", "4", "*.txt"}, kMultiple},
-      {{"a.txt", "*.txt"}, kMultiple},
+      {{}, kUsageText},
+      {{"-num"}, kUsageText},  // an option as the last argument
+      {{"a.txt", "-num"}, kUsageText},
+      {{"a.txt", "-x", "b.txt"}, kUsageText},
+      {{"-numx", "a.txt"}, kUsageText},
+      {{"-number", "a.txt"}, kUsageText},
+      {{"-headerx", "a.txt"}, kUsageText},
+      {{"-footer=", "a.txt"}, kUsageText},
+      {{"-headfooterx", "a.txt"}, kUsageText},
+      {{"-head", "a.txt"}, kUsageText},
+      {{"-nu", "a.txt"}, kUsageText},
+      {{"-", "a.txt"}, kUsageText},
+      {{"--num", "a.txt"}, kUsageText},
+      {{"-x", "a.txt"}, kUsageText},
+      {{"-12", "a.txt"}, kUsageText},
+      {{"-1+", "a.txt"}, kUsageText},
+      {{"-cc", "loud.cfg", "a.txt"}, kUsageText},
+      {{"-tabs", "4", "a.txt"}, kUsageText},
+      {{"-tab4", "a.txt"}, kUsageText},
+      {{"-tab", "a.txt"}, kUsageText},  // the value would be the last argument
+      {{"-c", "a.txt"}, kUsageText},
+      {{"-c", "loud.cfg", "-tab"}, kUsageText},
+      {{"-tab", "4", "-num"}, kUsageText},
+      {{"-tab", "0", "a.txt"}, kUsageText},
+      {{"-tab", "17", "a.txt"}, kUsageText},
+      {{"-tab", "x", "a.txt"}, kUsageText},
+      {{"-tab", "65537", "a.txt"}, kUsageText},  // 1 in its low 16 bits
+      {{"-tab", "-3", "a.txt"}, kUsageText},
+      {{"-tab", "+4", "a.txt"}, kUsageText},
+      {{"-tab", "4x", "a.txt"}, kUsageText},
+      {{"-tab", "", "a.txt"}, kUsageText},
+      {{"a.txt", "b.txt"}, kMultipleFilesText},
+      {{"a.txt", "b.txt", "c.txt"}, kMultipleFilesText},
+      {{"-num", "a.txt", "b.txt"}, kMultipleFilesText},
+      {{"*.txt"}, kMultipleFilesText},
+      {{"report?.txt"}, kMultipleFilesText},
+      {{"-num", "-tab", "4", "*.txt"}, kMultipleFilesText},
+      {{"a.txt", "*.txt"}, kMultipleFilesText},
       // Usage errors come first, in the order of the arguments.
-      {{"a.txt", "b.txt", "-num"}, kUsage},
-      {{"-numx", "a.txt", "b.txt"}, kUsage},
-      {{"-numx", "*.txt"}, kUsage},
-      {{"-tab", "99", "a.txt", "b.txt"}, kUsage},
-      {{"*.txt", "b.txt", "-tab"}, kUsage},
+      {{"a.txt", "b.txt", "-num"}, kUsageText},
+      {{"-numx", "a.txt", "b.txt"}, kUsageText},
+      {{"-numx", "*.txt"}, kUsageText},
+      {{"-tab", "99", "a.txt", "b.txt"}, kUsageText},
+      {{"*.txt", "b.txt", "-tab"}, kUsageText},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -309,7 +292,7 @@ TEST(CommandLine, ConfigNameOfMoreThan4095CharactersIsTooLong) {
     Fixture g;
     g.s.write("QUIRLO.OUT", "earlier output");
     RunResult r = g.s.run({"-c", name, "a.txt"});
-    EXPECT_EQ(r.out, report("File name too long.")) << "length " << name.size();
+    EXPECT_EQ(r.out, error_report("File name too long.")) << "length " << name.size();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.files.at("QUIRLO.OUT"), "earlier output");
   }
@@ -317,7 +300,7 @@ TEST(CommandLine, ConfigNameOfMoreThan4095CharactersIsTooLong) {
   // A name that fits, but not behind the program's directory.
   Fixture h;
   RunResult r = h.s.run({"-c", std::string(4090, 'n'), "a.txt"}, "/nowhere/quirlo");
-  EXPECT_EQ(r.out, report("File name too long."));
+  EXPECT_EQ(r.out, error_report("File name too long."));
   EXPECT_EQ(r.status, 1);
 }
 
@@ -341,7 +324,8 @@ TEST(ProgramDir, IsArgv0UpToItsLastSlashOrTheExecutablesDirectory) {
     Scratch s;
     s.write("a.txt", "text\n");
     RunResult r = s.run({"a.txt"}, c.argv0);
-    EXPECT_EQ(r.out, report("Can't open \"" + c.dir + "QUIRLO.CFG\".")) << "argv0: " << c.argv0;
+    EXPECT_EQ(r.out, error_report("Can't open \"" + c.dir + "QUIRLO.CFG\"."))
+        << "argv0: " << c.argv0;
     EXPECT_EQ(r.status, 1) << "argv0: " << c.argv0;
   }
 

@@ -19,10 +19,6 @@
 
 namespace {
 
-std::string report(const std::string& message) {
-  return "\n!*** ERROR ***! " + message.substr(0, 80) + "\n\n";
-}
-
 // s right-aligned in a line of width characters.
 std::string pad(size_t width, const std::string& s) {
   return std::string(width - s.size(), ' ') + s;
@@ -85,7 +81,7 @@ void expect_refused(const Scratch& s, std::vector<std::string> args, const std::
   std::string shown = args_of(args);
   args.push_back("a.txt");
   RunResult r = s.run(args, argv0);
-  EXPECT_EQ(visible(r.out), visible(report(message))) << "args:" << shown;
+  EXPECT_EQ(visible(r.out), visible(error_report(message))) << "args:" << shown;
   EXPECT_EQ(r.err, "") << "args:" << shown;
   EXPECT_EQ(r.status, 1) << "args:" << shown;
   EXPECT_EQ(r.files, before) << "args:" << shown;

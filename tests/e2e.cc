@@ -55,6 +55,24 @@ std::string make_temp_dir() {
 
 }  // namespace
 
+const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
+
+const char kUsageText[] =
+    "\nUsage:  quirlo [options] filename\n\n"
+    "        options = -1 or -2         (1 or 2 sided printing)\n"
+    "                  -num[+-]         (line numbering on/off)\n"
+    "                  -c filename      (configuration file)\n"
+    "                  -tab n           (TAB size 1 <= n <= 16)\n"
+    "                  -header[+-]      (header on/off)\n"
+    "                  -footer[+-]      (footer on/off)\n"
+    "                  -headfooter[+-]  (header/footer on/off)\n\n";
+
+const char kMultipleFilesText[] = "\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n";
+
+std::string error_report(const std::string& message) {
+  return "\n!*** ERROR ***! " + message.substr(0, 80) + "\n\n";
+}
+
 std::string Config::text() const {
   std::string s;
   for (const std::string* e :

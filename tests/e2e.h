@@ -61,6 +61,14 @@ class Scratch {
   std::string dir_;
 };
 
+// What the program prints to standard output at these moments.
+extern const char kBanner[];
+extern const char kUsageText[];
+extern const char kMultipleFilesText[];
+
+// The report of a fatal error: its message is cut after 80 characters.
+std::string error_report(const std::string& message);
+
 // CR and LF made visible, for failure messages.
 std::string visible(const std::string& s);
 

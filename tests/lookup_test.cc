@@ -13,7 +13,6 @@
 
 namespace {
 
-const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 const char kNoOutput[] = "\n\nNo output.\n\n";
 
 std::set<std::string> names_of(const RunResult& r) {

@@ -13,12 +13,7 @@
 
 namespace {
 
-const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 constexpr size_t kBlock = 4096;
-
-std::string report(const std::string& message) {
-  return "\n!*** ERROR ***! " + message + "\n\n";
-}
 
 std::vector<std::string> names_of(const RunResult& r) {
   std::vector<std::string> names;
@@ -58,8 +53,8 @@ TEST(OutputFiles, DirectoryInTheWayCannotBeCreated) {
     std::vector<std::string> args = s.options;
     args.push_back("in.txt");
     RunResult r = dir.run(args);
-    EXPECT_EQ(visible(r.out),
-              visible(kBanner + report(std::string("Can't create \"") + s.in_the_way + "\".")))
+    EXPECT_EQ(visible(r.out), visible(kBanner + error_report(std::string("Can't create \"") +
+                                                             s.in_the_way + "\".")))
         << s.in_the_way;
     EXPECT_EQ(r.err, "") << s.in_the_way;
     EXPECT_EQ(r.status, 1) << s.in_the_way;
@@ -89,7 +84,7 @@ TEST(OutputFiles, FailingWriteEndsTheRunWithoutClosingMessage) {
     RunResult r = dir.run(args);
     std::string what = std::string(s.full) + ", " + std::to_string(s.lines) + " lines";
     EXPECT_EQ(visible(r.out),
-              visible(kBanner + report(std::string("Can't write \"") + s.full + "\".")))
+              visible(kBanner + error_report(std::string("Can't write \"") + s.full + "\".")))
         << what;
     EXPECT_EQ(r.out.find("Output written to"), std::string::npos) << what;
     EXPECT_EQ(r.status, 1) << what;
@@ -137,7 +132,7 @@ TEST(OutputFiles, FatalErrorLeavesTheWholeBlocksWrittenBefore) {
     for (int page = 1; page <= 10; ++page)
       (two_sided && page % 2 == 0 ? even : odd) += handed(page);
     std::string what = two_sided ? "two-sided" : "one-sided";
-    EXPECT_EQ(visible(r.out), visible(kBanner + report("xxer too wide"))) << what;
+    EXPECT_EQ(visible(r.out), visible(kBanner + error_report("xxer too wide"))) << what;
     EXPECT_EQ(r.err, "\r\nin.txt: [1] [2] [3] [4] [5] [6] [7] [8] [9] ") << what;
     EXPECT_EQ(r.status, 1) << what;
     if (two_sided) {

@@ -12,14 +12,12 @@
 
 namespace {
 
-const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
-
 std::string written() {
   return std::string(kBanner) + "\n\nOutput written to QUIRLO.OUT.\n\n";
 }
 
 std::string fatal(const std::string& message) {
-  return std::string(kBanner) + "\n!*** ERROR ***! " + message + "\n\n";
+  return kBanner + error_report(message);
 }
 
 const char kStrayFormFeed[] = "FormFeed (ASCII 12) character NOT at the beginning of a line.";

@@ -16,10 +16,6 @@ namespace {
 
 const char kFullPath[] = "docs\\NOTES.TXT";
 
-std::string report(const char* message) {
-  return std::string("\n!*** ERROR ***! ") + message + "\n\n";
-}
-
 // The settings of the worked examples: PageWidth 40, no line numbers, the two
 // stamps of a run on Mar/05/1997 for a file of Feb/28/1997.
 class HeaderFooter : public testing::Test {
@@ -90,8 +86,8 @@ class HeaderFooter : public testing::Test {
 using ExpandTemplate = HeaderFooter;
 using EmitHeaderFooter = HeaderFooter;
 
-const std::string kOnlyOneHfill = "ended: " + report("Only one \\hfill allowed.");
-const std::string kTooWide = "ended: " + report("xxer too wide");
+const std::string kOnlyOneHfill = "ended: " + error_report("Only one \\hfill allowed.");
+const std::string kTooWide = "ended: " + error_report("xxer too wide");
 
 std::string sp(int n) {
   return std::string(n, ' ');
@@ -226,7 +222,7 @@ TEST_F(ExpandTemplate, WidestTextsStayInsideTheBuffer) {
   std::memset(buf, '#', sizeof buf);
   testing::internal::CaptureStdout();
   EXPECT_THROW(expand_template(buf, tmpl.c_str(), name80.c_str(), 1, 1), EarlyEnd);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), report("xxer too wide"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("xxer too wide"));
   EXPECT_EQ(std::string(buf + kExpansionSize, 64), std::string(64, '#'))
       << "written past the buffer";
 }
@@ -381,7 +377,7 @@ TEST_F(EmitHeaderFooter, ErrorComesBeforeTheLineAndItsBlankLines) {
 
   testing::internal::CaptureStdout();
   EXPECT_THROW(emit_header_footer(kPageTop, kFullPath, 1, 1, 1, ""), EarlyEnd);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), report("xxer too wide"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("xxer too wide"));
   EXPECT_EQ(visible(std::string(Settings.OutAll->buffer, Settings.OutAll->pending)),
             visible("\r\n\r\n"))
       << "only the TopMargin lines are handed on";
@@ -389,6 +385,6 @@ TEST_F(EmitHeaderFooter, ErrorComesBeforeTheLineAndItsBlankLines) {
   Settings.OutAll->pending = 0;
   testing::internal::CaptureStdout();
   EXPECT_THROW(emit_header_footer(kPageBottom, kFullPath, 1, 1, 1, ""), EarlyEnd);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), report("Only one \\hfill allowed."));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("Only one \\hfill allowed."));
   EXPECT_EQ(Settings.OutAll->pending, 0u) << "nothing of the bottom block is handed on";
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "e2e.h"
 #include "run/fatal.h"
 
 namespace {
@@ -74,10 +75,6 @@ std::string shown(const std::vector<std::string>& lines) {
     s += "]";
   }
   return s;
-}
-
-std::string report(const std::string& message) {
-  return "\n!*** ERROR ***! " + message.substr(0, 80) + "\n\n";
 }
 
 // What open_input prints and throws for name.
@@ -227,9 +224,9 @@ TEST(ReadLine, EmptyFileIsAtItsEndFromTheStart) {
 TEST(OpenInput, MissingFileOrDirectoryCannotBeOpened) {
   TempFile f("x");
   std::string missing = f.dir() + "/none.txt";
-  EXPECT_EQ(open_failure(missing.c_str()), report("Can't open \"" + missing + "\"."));
-  EXPECT_EQ(open_failure(f.dir().c_str()), report("Can't open \"" + f.dir() + "\"."));
-  EXPECT_EQ(open_failure("/"), report("Can't open \"/\"."));
+  EXPECT_EQ(open_failure(missing.c_str()), error_report("Can't open \"" + missing + "\"."));
+  EXPECT_EQ(open_failure(f.dir().c_str()), error_report("Can't open \"" + f.dir() + "\"."));
+  EXPECT_EQ(open_failure("/"), error_report("Can't open \"/\"."));
 }
 
 TEST(OpenInput, FailingReadEndsTheRun) {
@@ -247,5 +244,5 @@ TEST(OpenInput, FailingReadEndsTheRun) {
   }
   release_input_streams();
   EXPECT_TRUE(thrown);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), report("Can't read \"/proc/self/mem\"."));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("Can't read \"/proc/self/mem\"."));
 }

@@ -58,10 +58,6 @@ using MyFputs = OutStreamTest;
 using OpenOutput = OutStreamTest;
 using CloseOutput = OutStreamTest;
 
-std::string report(const std::string& message) {
-  return "\n!*** ERROR ***! " + message + "\n\n";
-}
-
 }  // namespace
 
 TEST_F(PutLine, TrimsTrailingWhiteSpaceAndEndsWithCrLf) {
@@ -147,7 +143,7 @@ TEST_F(OpenOutput, DirectoryInTheWayEndsTheRun) {
   ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
   testing::internal::CaptureStdout();
   EXPECT_THROW(open_output(dir.c_str()), EarlyEnd);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), report("Can't create \"" + dir + "\"."));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("Can't create \"" + dir + "\"."));
 }
 
 TEST_F(CloseOutput, StreamThatReceivedNothingLeavesAnEmptyFile) {
@@ -203,7 +199,7 @@ TEST_F(MyFputs, FullBufferEndsTheRun) {
   out->pending = kOutBlockSize;
   testing::internal::CaptureStdout();
   EXPECT_THROW(myfputs(span("x"), out), EarlyEnd);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), report("myfputs()"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("myfputs()"));
 }
 
 TEST_F(MyFputs, FailingBlockWriteEndsTheRun) {
@@ -221,7 +217,7 @@ TEST_F(MyFputs, FailingBlockWriteEndsTheRun) {
     EXPECT_EQ(end.status, kExitFatal);
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            report("Can't write \"" + path("QUIRLO.OUT") + "\"."));
+            error_report("Can't write \"" + path("QUIRLO.OUT") + "\"."));
   EXPECT_EQ(put, 16u * 255u) << "the call that fills the block fails";
 }
 
@@ -232,7 +228,7 @@ TEST_F(CloseOutput, FailingWriteOfTheRestEndsTheRun) {
   testing::internal::CaptureStdout();
   EXPECT_THROW(close_output(out), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            report("Can't write \"" + path("QUIRLO.ODD") + "\"."));
+            error_report("Can't write \"" + path("QUIRLO.ODD") + "\"."));
 }
 
 TEST_F(CloseOutput, EarlyEndLeavesTheWholeBlocksOnly) {
