@@ -38,7 +38,7 @@ int digit_count(int64_t n) {
 int is_plain_text(const char* path) {
   int handle = open_read(path);
   if (handle < 0) return kCantOpen;
-  char block[kInBufSize];
+  char block[kProbeBlockSize];
   size_t seen = 0;
   bool nul = false;
   for (;;) {
@@ -72,6 +72,7 @@ void prescan_file(const char* path, int* digits, uint64_t* pages) {
   if (lay.TextSlots == 0) console_note("** EMPTY file ** ");
 
   int64_t slots = lay.BodyLineNo - 1;
-  *pages = slots == 0 ? 1 : static_cast<uint64_t>((slots + Settings.BodyLines - 1) / Settings.BodyLines);
+  *pages =
+      slots == 0 ? 1 : static_cast<uint64_t>((slots + Settings.BodyLines - 1) / Settings.BodyLines);
   *digits = digit_count(lay.TextSlots);
 }

@@ -5,8 +5,12 @@
 
 #include <cstddef>
 
-// One read of an input stream. Not visible in any result.
-inline constexpr size_t kInBufSize = 4096;
+// One read of an input stream, for the pre-scan and the layout alike. Not
+// visible in any result, so it is the size that reads a file fastest.
+inline constexpr size_t kInBufSize = 128 * 1024;
+
+// One read of the plain-text check, which looks at the first characters only.
+inline constexpr size_t kProbeBlockSize = 4096;
 
 // The plain-text check looks at this many characters after CR bytes are
 // dropped, as DOS text mode would deliver them.
