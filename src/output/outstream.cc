@@ -22,9 +22,13 @@ void unlink_stream(OutStream* out) {
 }
 
 void write_pending(OutStream* out) {
-  long put = write_file(out->handle, out->buffer, out->pending);
-  if (put != static_cast<long>(out->pending)) fatal_error("Can't write \"%s\".", out->name);
+  size_t n = out->pending;
+  // What a failed write leaves in the file is unknown; the early end must not
+  // try the same blocks again.
   out->pending = 0;
+  if (write_file(out->handle, out->buffer, n) != static_cast<long>(n)) {
+    fatal_error("Can't write \"%s\".", out->name);
+  }
 }
 
 }  // namespace
@@ -45,18 +49,18 @@ OutStream* open_output(const char* name) {
 }
 
 void myfputs(Span text, OutStream* out) {
-  if (out->pending >= kOutBlockSize) fatal_error("myfputs()");
+  if (out->pending >= kOutBufSize) fatal_error("myfputs()");
   const char* from = text.chars;
   size_t n = text.len;
   for (;;) {
-    size_t room = kOutBlockSize - out->pending;
+    size_t room = kOutBufSize - out->pending;
     if (n < room) {
       std::memcpy(out->buffer + out->pending, from, n);
       out->pending += n;
       return;
     }
     std::memcpy(out->buffer + out->pending, from, room);
-    out->pending = kOutBlockSize;
+    out->pending = kOutBufSize;
     write_pending(out);
     from += room;
     n -= room;
@@ -64,7 +68,8 @@ void myfputs(Span text, OutStream* out) {
 }
 
 void put_line(Span line, int odd) {
-  while (line.len > 0 && is_white(line.chars[line.len - 1])) --line.len;
+  while (line.len > 0 && is_white(line.chars[line.len - 1]))
+    --line.len;
   OutStream* out = Settings.Sided == 1 ? Settings.OutAll : odd ? Settings.OutOdd : Settings.OutEven;
   myfputs(line, out);
   myfputs(span_of(EmptyLine), out);  // CR LF
@@ -86,6 +91,10 @@ void release_output_streams() {
   while (open_streams != nullptr) {
     OutStream* out = open_streams;
     open_streams = out->next_open;
+    // The run already ends with its own report; a failure here has no
+    // report of its own to give.
+    size_t whole = out->pending / kOutBlockSize * kOutBlockSize;
+    if (whole > 0) write_file(out->handle, out->buffer, whole);
     close_file(out->handle);
     std::free(out);
   }

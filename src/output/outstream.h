@@ -14,15 +14,15 @@ struct OutStream {
   size_t pending;  // bytes at the start of buffer not yet written
   const char* name;
   OutStream* next_open;  // the streams still open, for release_output_streams
-  char buffer[kOutBlockSize];
+  char buffer[kOutBufSize];
 };
 
 // Creates name, or empties it. Ends the run with "Can't create "%s"." when it
 // cannot. REQUIRES: name outlives the stream.
 OutStream* open_output(const char* name);
 
-// Appends text to the stream, writing each block as it fills. A failing or
-// short write ends the run with "Can't write "%s".".
+// Appends text to the stream, writing the buffer each time it fills. A failing
+// or short write ends the run with "Can't write "%s".".
 void myfputs(Span text, OutStream* out);
 
 // Writes line without its trailing white space and with CR LF, to OutAll in
@@ -33,8 +33,9 @@ void put_line(Span line, int odd);
 // "Can't write "%s".". The stream is freed either way.
 void close_output(OutStream* out);
 
-// Closes and frees every stream still open without writing what is pending,
-// for a run that ended early.
+// For a run that ended early: writes the whole blocks that each stream still
+// open holds, drops the rest, and closes and frees the stream. So a file holds
+// exactly what writing each block as it filled would have left.
 void release_output_streams();
 
 #endif  // QUIRLO_OUTPUT_OUTSTREAM_H_

@@ -153,41 +153,46 @@ TEST_F(CloseOutput, StreamThatReceivedNothingLeavesAnEmptyFile) {
   EXPECT_EQ(size_of("QUIRLO.EVN"), 0);
 }
 
-TEST_F(MyFputs, TextEndingAtTheBufferEndWritesTheBlockInThatCall) {
+TEST_F(MyFputs, TextEndingAtTheBufferEndWritesTheBufferInThatCall) {
   OutStream* out = open("QUIRLO.OUT");
-  std::string all = pattern(kOutBlockSize);
-  for (size_t at = 0; at < 16 * 255; at += 255)
+  std::string all = pattern(kOutBufSize);
+  size_t whole = kOutBufSize / 255 * 255;
+  for (size_t at = 0; at < whole; at += 255)
     myfputs(span(all.substr(at, 255)), out);
   EXPECT_EQ(size_of("QUIRLO.OUT"), 0) << "nothing written before the buffer is full";
-  myfputs(span(all.substr(16 * 255)), out);  // the last 16 bytes
-  EXPECT_EQ(size_of("QUIRLO.OUT"), 4096);
+  myfputs(span(all.substr(whole)), out);  // the last bytes
+  EXPECT_EQ(size_of("QUIRLO.OUT"), static_cast<long>(kOutBufSize));
   EXPECT_EQ(out->pending, 0u);
   close_output(out);
   EXPECT_EQ(dir_.read("QUIRLO.OUT"), all);
 }
 
-TEST_F(MyFputs, TextCrossingTheBufferEndCompletesTheBlock) {
+TEST_F(MyFputs, TextCrossingTheBufferEndFillsTheBuffer) {
   OutStream* out = open("QUIRLO.OUT");
-  std::string all = pattern(16 * 255 + 255);
+  std::string all = pattern(kOutBufSize / 255 * 255 + 255);
   for (size_t at = 0; at < all.size(); at += 255)
     myfputs(span(all.substr(at, 255)), out);
-  EXPECT_EQ(size_of("QUIRLO.OUT"), 4096);
-  EXPECT_EQ(out->pending, all.size() - 4096);
+  EXPECT_EQ(size_of("QUIRLO.OUT"), static_cast<long>(kOutBufSize));
+  EXPECT_EQ(out->pending, all.size() - kOutBufSize);
   close_output(out);
   EXPECT_EQ(dir_.read("QUIRLO.OUT"), all);
 }
 
-TEST_F(MyFputs, Exactly8192BytesAreTwoBlocksAndNothingAtClose) {
+TEST_F(MyFputs, ExactlyTwoBuffersAreTwoWritesAndNothingAtClose) {
   OutStream* out = open("QUIRLO.OUT");
-  std::string all = pattern(8192);
-  // Texts of 0 to 254 bytes, so that the block ends fall inside texts too.
+  const size_t buf = kOutBufSize;
+  std::string all = pattern(2 * buf);
+  // Texts of 0 to 254 bytes, so that the buffer ends fall inside texts too.
   size_t at = 0;
   for (size_t n = 0; at < all.size(); n = (n + 37) % 255) {
     n = std::min(n, all.size() - at);
     myfputs(span(all.substr(at, n)), out);
     at += n;
     long size = size_of("QUIRLO.OUT");
-    EXPECT_EQ(size, at < 4096 ? 0 : at < 8192 ? 4096 : 8192) << "after " << at << " bytes";
+    ASSERT_EQ(size, static_cast<long>(at < buf       ? 0
+                                      : at < 2 * buf ? buf
+                                                     : 2 * buf))
+        << "after " << at << " bytes";
   }
   EXPECT_EQ(out->pending, 0u);
   close_output(out);
@@ -196,20 +201,20 @@ TEST_F(MyFputs, Exactly8192BytesAreTwoBlocksAndNothingAtClose) {
 
 TEST_F(MyFputs, FullBufferEndsTheRun) {
   OutStream* out = open("QUIRLO.OUT");
-  out->pending = kOutBlockSize;
+  out->pending = kOutBufSize;
   testing::internal::CaptureStdout();
   EXPECT_THROW(myfputs(span("x"), out), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("myfputs()"));
 }
 
-TEST_F(MyFputs, FailingBlockWriteEndsTheRun) {
+TEST_F(MyFputs, FailingBufferWriteEndsTheRun) {
   ASSERT_EQ(symlink("/dev/full", path("QUIRLO.OUT").c_str()), 0);
   OutStream* out = open("QUIRLO.OUT");
   std::string text = pattern(255);
   testing::internal::CaptureStdout();
   size_t put = 0;
   try {
-    while (put < 2 * kOutBlockSize) {
+    while (put < 2 * kOutBufSize) {
       myfputs(span(text), out);
       put += text.size();
     }
@@ -218,7 +223,8 @@ TEST_F(MyFputs, FailingBlockWriteEndsTheRun) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             error_report("Can't write \"" + path("QUIRLO.OUT") + "\"."));
-  EXPECT_EQ(put, 16u * 255u) << "the call that fills the block fails";
+  EXPECT_EQ(put, (kOutBufSize - 1) / 255 * 255) << "the call that fills the buffer fails";
+  EXPECT_EQ(out->pending, 0u) << "an early end does not try the failed bytes again";
 }
 
 TEST_F(CloseOutput, FailingWriteOfTheRestEndsTheRun) {
@@ -229,6 +235,27 @@ TEST_F(CloseOutput, FailingWriteOfTheRestEndsTheRun) {
   EXPECT_THROW(close_output(out), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             error_report("Can't write \"" + path("QUIRLO.ODD") + "\"."));
+}
+
+// The buffer gathers several blocks per write; an early end writes the whole
+// blocks that it still holds, so the file is what a write per block would have
+// left, whatever the count of bytes.
+TEST_F(CloseOutput, EarlyEndLeavesWhatAWritePerBlockWould) {
+  const size_t buf = kOutBufSize;
+  for (size_t size : {size_t{0}, size_t{4095}, size_t{4096}, size_t{50000}, buf - 1, buf,
+                      buf + 4095, buf + 4096, 3 * buf + 12345}) {
+    OutStream* out = open("QUIRLO.OUT");
+    std::string all = pattern(size);
+    size_t at = 0;
+    for (size_t n = 0; at < all.size(); n = (n + 53) % 255) {
+      n = std::min(n, all.size() - at);
+      myfputs(span(all.substr(at, n)), out);
+      at += n;
+    }
+    release_output_streams();
+    EXPECT_TRUE(dir_.read("QUIRLO.OUT") == all.substr(0, size / kOutBlockSize * kOutBlockSize))
+        << size << " bytes handed, " << size_of("QUIRLO.OUT") << " in the file";
+  }
 }
 
 TEST_F(CloseOutput, EarlyEndLeavesTheWholeBlocksOnly) {

@@ -9,4 +9,10 @@
 // close. After a run that ended early a file holds exactly its whole blocks.
 inline constexpr size_t kOutBlockSize = 4096;
 
+// A stream gathers this many blocks and hands them to the system in one write,
+// which costs far less than a write per block. Not visible in any result: a run
+// that ends early still writes the whole blocks that it holds.
+inline constexpr size_t kOutGatherBlocks = 32;
+inline constexpr size_t kOutBufSize = kOutGatherBlocks * kOutBlockSize;
+
 #endif  // QUIRLO_OUTPUT_SIZES_H_
