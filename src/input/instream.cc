@@ -10,12 +10,17 @@ namespace {
 
 InStream* open_streams = nullptr;
 
+// Moves what is left to the front of the buffer and reads on behind it, so
+// that a chunk never straddles two reads.
 void refill(InStream* in) {
-  long got = read_file(in->handle, in->buffer, kInBufSize);
+  size_t left = in->filled - in->next;
+  std::memmove(in->buffer, in->buffer + in->next, left);
+  in->next = 0;
+  in->filled = left;
+  long got = read_file(in->handle, in->buffer + left, kInBufSize - left);
   if (got < 0) fatal_error("Can't read \"%s\".", in->name);
-  in->filled = static_cast<size_t>(got);
-  // At the end next stays where it is, at or past filled, so the end is final.
-  if (got > 0) in->next = 0;
+  if (got == 0) in->ended = true;
+  in->filled += static_cast<size_t>(got);
 }
 
 void unlink_stream(InStream* in) {
@@ -39,6 +44,7 @@ InStream* open_input(const char* name) {
   }
   in->next = 0;
   in->filled = 0;
+  in->ended = false;
   in->name = name;
   in->next_open = open_streams;
   open_streams = in;
@@ -46,29 +52,32 @@ InStream* open_input(const char* name) {
   return in;
 }
 
-PString* read_line(PString* line, int limit, InStream* in) {
-  if (in->next >= in->filled) return nullptr;
-  size_t k = 0;
+Span read_chunk(InStream* in, int limit) {
   size_t want = static_cast<size_t>(limit);
-  for (;;) {
-    size_t n = in->filled - in->next;
-    if (n > want - k) n = want - k;
-    const char* from = in->buffer + in->next;
-    const void* lf = std::memchr(from, '\n', n);
-    if (lf != nullptr) n = static_cast<const char*>(lf) - from + 1;
-    std::memcpy(line->text + k, from, n);
-    k += n;
-    in->next += n;
-    // The refill comes even when the line is complete, so that the end of the
-    // file is known as soon as its last byte is handed out.
-    if (in->next == in->filled) refill(in);
-    if (lf != nullptr || k == want || in->next >= in->filled) break;
-  }
-  line->len = static_cast<unsigned char>(k);
+  // One byte more than the chunk may take, so that the end of the file is
+  // known as soon as its last byte is handed out.
+  while (!in->ended && in->filled - in->next <= want)
+    refill(in);
+  const char* from = in->buffer + in->next;
+  size_t n = in->filled - in->next;
+  if (n > want) n = want;
+  const void* lf = std::memchr(from, '\n', n);
+  if (lf != nullptr) n = static_cast<const char*>(lf) - from + 1;
+  in->next += n;
+  return {from, n};
+}
+
+PString* read_line(PString* line, int limit, InStream* in) {
+  Span chunk = read_chunk(in, limit);
+  if (chunk.len == 0) return nullptr;
+  std::memcpy(line->text, chunk.chars, chunk.len);
+  line->len = static_cast<unsigned char>(chunk.len);
   return line;
 }
 
-bool input_at_end(const InStream* in) { return in->next >= in->filled; }
+bool input_at_end(const InStream* in) {
+  return in->ended && in->next >= in->filled;
+}
 
 void close_input(InStream* in) {
   unlink_stream(in);

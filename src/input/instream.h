@@ -12,7 +12,8 @@
 struct InStream {
   int handle;
   size_t next;    // index in buffer of the next byte to hand out
-  size_t filled;  // bytes of the last read; data is left while next < filled
+  size_t filled;  // bytes in buffer; data is left while next < filled
+  bool ended;     // a read has returned 0: nothing follows what buffer holds
   const char* name;
   InStream* next_open;  // the streams still open, for release_input_streams
   char buffer[kInBufSize];
@@ -22,11 +23,15 @@ struct InStream {
 // REQUIRES: name outlives the stream (its read errors are reported under it).
 InStream* open_input(const char* name);
 
-// Fills line with the next line, its LF included, or with the next limit
-// characters of a longer one. Returns null, line untouched, when no byte is
-// left, and so for ever after. A failing read ends the run with
-// "Can't read "%s".".
+// The next line, its LF included, or the next limit characters of a longer
+// one, as a view of the stream's buffer that holds until the next call on the
+// stream. Empty when no byte is left, and so for ever after. A failing read
+// ends the run with "Can't read "%s".".
 // REQUIRES: 1 <= limit <= kPStringMax.
+Span read_chunk(InStream* in, int limit);
+
+// read_chunk into the caller's line. Returns null, line untouched, when no
+// byte is left.
 PString* read_line(PString* line, int limit, InStream* in);
 
 // Whether every byte of the file has been handed out.

@@ -44,8 +44,8 @@ void break_page(Layout& lay) {
 
 // Only the first byte of a line may be a form feed. The pre-scan refuses any
 // other before a page is written, so the layout need not look again.
-void check_form_feeds(const PString& chunk, bool at_line_start) {
-  const char* text = chunk.text;
+void check_form_feeds(Span chunk, bool at_line_start) {
+  const char* text = chunk.chars;
   size_t len = chunk.len;
   if (at_line_start && text[0] == '\f') {
     ++text;
@@ -81,37 +81,52 @@ void lay_out_lines(InStream* in, Layout& lay) {
   const size_t width = static_cast<size_t>(text_width());
   // CarryText, the unprinted tail of a source line, with the next chunk joined
   // to it. It grows past 255 characters only for a line that a CR keeps whole.
-  std::string line;
-  line.reserve(kLineReserve);
+  std::string joined;
+  joined.reserve(kLineReserve);
   bool first_piece = true;
-  PString chunk;
-  while (read_line(&chunk, kReadLimit, in) != nullptr) {
-    if (lay.counting) check_form_feeds(chunk, line.empty());
+  char last[kReadLimit + 1];
+  for (Span chunk; (chunk = read_chunk(in, kReadLimit)).len > 0;) {
+    if (lay.counting) check_form_feeds(chunk, joined.empty());
     // The last line of a file always ends in LF, even when the file does not.
-    if (input_at_end(in) && chunk.text[chunk.len - 1] != '\n') chunk.text[chunk.len++] = '\n';
-    // Tab stops count from the start of the carried tail.
-    if (!expand_tabs(line, chunk.text, chunk.len)) tabs_too_long(lay);
-    if (line[0] == '\f') {
+    if (input_at_end(in) && chunk.chars[chunk.len - 1] != '\n') {
+      std::memcpy(last, chunk.chars, chunk.len);
+      last[chunk.len] = '\n';
+      chunk = {last, chunk.len + 1};
+    }
+    // Most lines come whole and without TABs: they are laid out where the
+    // stream holds them. Tab stops count from the start of a carried tail.
+    Span line = chunk;
+    bool in_joined = !joined.empty() || std::memchr(chunk.chars, '\t', chunk.len) != nullptr;
+    if (in_joined) {
+      if (!expand_tabs(joined, chunk.chars, chunk.len)) tabs_too_long(lay);
+      line = {joined.data(), joined.size()};
+    }
+    if (line.chars[0] == '\f') {
       break_page(lay);
-      line.erase(0, 1);
+      ++line.chars;
+      --line.len;
     }
 
     // Pieces of width characters; the CR LF that ends each on the page comes
     // from put_line, as it trims what would follow them.
-    size_t start = 0;
-    while (line.size() - start > width && !is_line_end(line[start + width])) {
-      place_text(lay, {line.data() + start, width}, false, first_piece);
+    while (line.len > width && !is_line_end(line.chars[width])) {
+      place_text(lay, {line.chars, width}, false, first_piece);
       first_piece = false;
-      start += width;
+      line.chars += width;
+      line.len -= width;
       ++lay.LineBreaks;
     }
-    if (start < line.size() && line.back() != '\n') {
-      line.erase(0, start);
+    if (line.len > 0 && line.chars[line.len - 1] != '\n') {
+      if (in_joined) {
+        joined.erase(0, static_cast<size_t>(line.chars - joined.data()));
+      } else {
+        joined.assign(line.chars, line.len);
+      }
       continue;
     }
-    place_text(lay, {line.data() + start, line.size() - start}, true, first_piece);
+    place_text(lay, line, true, first_piece);
     first_piece = true;
-    line.clear();
+    joined.clear();
   }
 }
 
