@@ -1,7 +1,6 @@
 #include "compose/header_footer.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "compose/sizes.h"
@@ -30,8 +29,8 @@ void append(Expansion& e, const char* s, size_t n, bool upper = false) {
 
 void append_number(Expansion& e, uint64_t n) {
   char digits[kNumTextSize];
-  int len = std::snprintf(digits, sizeof digits, "%" PRIu64, n);
-  append(e, digits, len);
+  char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  append(e, digits, end - digits);
 }
 
 // Moves p past word when the template continues with it, letter case exact.
@@ -56,11 +55,11 @@ void put_template_line(int part, const char* file_name, uint64_t page_no, uint64
                        int odd, const char* margin_text) {
   char text[kExpansionSize];
   expand_template(text, choose_template(part, odd), file_name, page_no, page_count);
-  char joined[kPStringMax];
-  std::snprintf(joined, sizeof joined, "%s%s", margin_text, text);
-  PString line;
+  // The margin and the text together stay far below a PString's 255
+  // characters: 40 and PageWidth + 1.
+  Span margin = {margin_text, std::strlen(margin_text)};
   if (part == kPageBottom) put_blank_lines(2, odd);
-  put_line(span_of(*convert_str(&line, joined)), odd);
+  put_line(margin, {text, std::strlen(text)}, odd);
   if (part == kPageTop) put_blank_lines(2, odd);
 }
 

@@ -31,6 +31,14 @@ void write_pending(OutStream* out) {
   }
 }
 
+// The length of text without its trailing white space.
+size_t trimmed_length(Span text) {
+  size_t n = text.len;
+  while (n > 0 && is_white(text.chars[n - 1]))
+    --n;
+  return n;
+}
+
 }  // namespace
 
 OutStream* open_output(const char* name) {
@@ -68,10 +76,25 @@ void myfputs(Span text, OutStream* out) {
 }
 
 void put_line(Span line, int odd) {
-  while (line.len > 0 && is_white(line.chars[line.len - 1]))
-    --line.len;
+  put_line({line.chars, 0}, line, odd);
+}
+
+void put_line(Span lead, Span text, int odd) {
+  text.len = trimmed_length(text);
+  if (text.len == 0) lead.len = trimmed_length(lead);
   OutStream* out = Settings.Sided == 1 ? Settings.OutAll : odd ? Settings.OutOdd : Settings.OutEven;
-  myfputs(line, out);
+  // Nearly every line fits in the room left and goes in at once.
+  if (lead.len + text.len + 2 < kOutBufSize - out->pending) {
+    char* to = out->buffer + out->pending;
+    std::memcpy(to, lead.chars, lead.len);
+    std::memcpy(to + lead.len, text.chars, text.len);
+    to[lead.len + text.len] = '\r';
+    to[lead.len + text.len + 1] = '\n';
+    out->pending += lead.len + text.len + 2;
+    return;
+  }
+  myfputs(lead, out);
+  myfputs(text, out);
   myfputs(span_of(EmptyLine), out);  // CR LF
 }
 

@@ -29,6 +29,10 @@ void myfputs(Span text, OutStream* out);
 // one-sided printing, else to OutOdd or OutEven by the odd flag.
 void put_line(Span line, int odd);
 
+// The same for the line made of lead and then text, without joining them
+// first: a body line is its margin and number field, then its text.
+void put_line(Span lead, Span text, int odd);
+
 // Writes what is pending and closes the file; a failure ends the run with
 // "Can't write "%s".". The stream is freed either way.
 void close_output(OutStream* out);

@@ -4,9 +4,14 @@
 #ifndef QUIRLO_PLATFORM_CONSOLE_H_
 #define QUIRLO_PLATFORM_CONSOLE_H_
 
+#include <cstddef>
+
 // Formats a note and writes it in one piece to standard error, after what
 // standard output holds so far, so the two channels keep their order on a
 // shared terminal.
 void console_note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes n bytes of text in one piece, as console_note writes its note.
+void console_text(const char* text, size_t n);
 
 #endif  // QUIRLO_PLATFORM_CONSOLE_H_

@@ -22,8 +22,12 @@ void console_note(const char* format, ...) {
   va_end(args);
   if (n < 0) return;
   if (n >= kNoteBufSize) n = kNoteBufSize - 1;
+  console_text(note, static_cast<size_t>(n));
+}
+
+void console_text(const char* text, size_t n) {
   std::fflush(stdout);
   // A console that cannot take the note changes nothing about the pages.
-  while (write(STDERR_FILENO, note, n) < 0 && errno == EINTR) {
+  while (write(STDERR_FILENO, text, n) < 0 && errno == EINTR) {
   }
 }

@@ -11,6 +11,9 @@
 // Writes count copies of c and a NUL; a count of 0 or less gives "".
 void fill_chars(char* buffer, char c, int count);
 
+// Reports a closed page on the console: "[%u] " with its number.
+void note_page(uint64_t PageNo);
+
 // At a page's first slot fixes its parity and margin and writes its top block;
 // writes the margin, the number field (LineNo when numbered and show_number)
 // and the line; after a page's last slot writes its bottom block, reports the

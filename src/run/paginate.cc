@@ -31,7 +31,7 @@ void write_blank_page(Layout& lay) {
   emit_header_footer(kPageTop, lay.FullPath, lay.PageNo, lay.PageCount, 0, lay.MarginText);
   for (int i = 0; i < Settings.BodyLines; ++i) put_line(span_of(EmptyLine), 0);
   emit_header_footer(kPageBottom, lay.FullPath, lay.PageNo, lay.PageCount, 0, lay.MarginText);
-  console_note("[%" PRIu64 "] ", lay.PageNo);
+  note_page(lay.PageNo);
 }
 
 void paginate_found(const char* full_path) {
