@@ -5,6 +5,7 @@
 
 #include "platform/files.h"
 #include "run/fatal.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ InStream* open_input(const char* name) {
   return in;
 }
 
-Span read_chunk(InStream* in, int limit) {
+Chunk read_chunk(InStream* in, int limit) {
   size_t want = static_cast<size_t>(limit);
   // One byte more than the chunk may take, so that the end of the file is
   // known as soon as its last byte is handed out.
@@ -61,14 +62,23 @@ Span read_chunk(InStream* in, int limit) {
   const char* from = in->buffer + in->next;
   size_t n = in->filled - in->next;
   if (n > want) n = want;
-  const void* lf = std::memchr(from, '\n', n);
-  if (lf != nullptr) n = static_cast<const char*>(lf) - from + 1;
+  // One look finds the LF of an ordinary line and shows that nothing before
+  // it needs a second look.
+  size_t plain = plain_prefix(from, n);
+  if (plain < n && from[plain] == '\n') {
+    in->next += plain + 1;
+    return {{from, plain + 1}, true};
+  }
+  if (plain < n) {
+    const void* lf = std::memchr(from + plain, '\n', n - plain);
+    if (lf != nullptr) n = static_cast<const char*>(lf) - from + 1;
+  }
   in->next += n;
-  return {from, n};
+  return {{from, n}, plain == n};
 }
 
 PString* read_line(PString* line, int limit, InStream* in) {
-  Span chunk = read_chunk(in, limit);
+  Span chunk = read_chunk(in, limit).text;
   if (chunk.len == 0) return nullptr;
   std::memcpy(line->text, chunk.chars, chunk.len);
   line->len = static_cast<unsigned char>(chunk.len);

@@ -23,12 +23,17 @@ struct InStream {
 // REQUIRES: name outlives the stream (its read errors are reported under it).
 InStream* open_input(const char* name);
 
+// A piece of the input as read_chunk hands it out.
+struct Chunk {
+  Span text;   // a view of the stream's buffer, valid until the next call
+  bool plain;  // no control character below CR but a final LF: no TAB, no FF
+};
+
 // The next line, its LF included, or the next limit characters of a longer
-// one, as a view of the stream's buffer that holds until the next call on the
-// stream. Empty when no byte is left, and so for ever after. A failing read
-// ends the run with "Can't read "%s".".
+// one. Empty when no byte is left, and so for ever after. A failing read ends
+// the run with "Can't read "%s".".
 // REQUIRES: 1 <= limit <= kPStringMax.
-Span read_chunk(InStream* in, int limit);
+Chunk read_chunk(InStream* in, int limit);
 
 // read_chunk into the caller's line. Returns null, line untouched, when no
 // byte is left.

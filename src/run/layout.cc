@@ -85,8 +85,11 @@ void lay_out_lines(InStream* in, Layout& lay) {
   joined.reserve(kLineReserve);
   bool first_piece = true;
   char last[kReadLimit + 1];
-  for (Span chunk; (chunk = read_chunk(in, kReadLimit)).len > 0;) {
-    if (lay.counting) check_form_feeds(chunk, joined.empty());
+  for (;;) {
+    Chunk piece = read_chunk(in, kReadLimit);
+    Span chunk = piece.text;
+    if (chunk.len == 0) break;
+    if (lay.counting && !piece.plain) check_form_feeds(chunk, joined.empty());
     // The last line of a file always ends in LF, even when the file does not.
     if (input_at_end(in) && chunk.chars[chunk.len - 1] != '\n') {
       std::memcpy(last, chunk.chars, chunk.len);
@@ -96,7 +99,8 @@ void lay_out_lines(InStream* in, Layout& lay) {
     // Most lines come whole and without TABs: they are laid out where the
     // stream holds them. Tab stops count from the start of a carried tail.
     Span line = chunk;
-    bool in_joined = !joined.empty() || std::memchr(chunk.chars, '\t', chunk.len) != nullptr;
+    bool in_joined =
+        !joined.empty() || (!piece.plain && std::memchr(chunk.chars, '\t', chunk.len) != nullptr);
     if (in_joined) {
       if (!expand_tabs(joined, chunk.chars, chunk.len)) tabs_too_long(lay);
       line = {joined.data(), joined.size()};

@@ -1,9 +1,63 @@
 #include "text/strings.h"
 
+#include <bit>
 #include <cstring>
 
 #include "run/fatal.h"
 #include "text/sizes.h"
+
+namespace {
+
+// The top bit of each byte of word that is below CR. Subtracting CR from every
+// byte borrows into the top bit of each byte below it; a byte whose own top
+// bit was set is none. A borrow can also mark the byte of next significance,
+// never one of lower significance.
+uint64_t below_cr(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kTops = 0x8080808080808080;
+  return (word - kOnes * '\r') & ~word & kTops;
+}
+
+// The index of the first byte below CR in the 8 bytes at p, which below_cr
+// found to hold one.
+size_t first_below_cr(const char* p, uint64_t marks) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<size_t>(std::countr_zero(marks)) / 8;
+  } else {
+    // Here a borrow marks the byte before, so the lowest mark may be false.
+    size_t k = 0;
+    while (static_cast<unsigned char>(p[k]) >= '\r')
+      ++k;
+    return k;
+  }
+}
+
+uint64_t load_word(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+}  // namespace
+
+size_t plain_prefix(const char* text, size_t n) {
+  if (n < 8) {
+    size_t i = 0;
+    while (i < n && static_cast<unsigned char>(text[i]) >= '\r')
+      ++i;
+    return i;
+  }
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t marks = below_cr(load_word(text + i));
+    if (marks != 0) return i + first_below_cr(text + i, marks);
+  }
+  if (i == n) return n;
+  // The last word ends with the text; the bytes it shares with the word
+  // before are plain, and come first.
+  uint64_t marks = below_cr(load_word(text + n - 8));
+  return marks != 0 ? n - 8 + first_below_cr(text + n - 8, marks) : n;
+}
 
 char* clean_line(char* text, bool cut) {
   char* start = text;

@@ -3,6 +3,7 @@
 #ifndef QUIRLO_TEXT_STRINGS_H_
 #define QUIRLO_TEXT_STRINGS_H_
 
+#include <cstddef>
 #include <cstdint>
 
 // The one white-space class of the system: TAB, LF, VT, FF, CR and space.
@@ -13,6 +14,11 @@ inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // ASCII letters only: the case of other bytes is never changed.
 inline char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+// The number of leading bytes of text, out of n, that are no control
+// character below CR: neither NUL to BS nor TAB, LF, VT or FF. It runs over
+// nearly every byte of the input, so it looks at eight bytes at a time.
+size_t plain_prefix(const char* text, size_t n);
 
 // Trims white space at both ends of text, in place; with cut set, a "%" and
 // everything after it go first. Returns text.

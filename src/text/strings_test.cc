@@ -102,3 +102,24 @@ TEST(Str2Num, Samples) {
     EXPECT_EQ(ok, s.ok) << "text: " << s.text;
   }
 }
+
+// Eight bytes at a time: the first control byte must be found at every place
+// in and across the words, in texts shorter and longer than a word, and the
+// bytes next to the control range (CR, 127, 128 and above) are plain.
+TEST(PlainPrefix, FindsTheFirstControlByteBelowCr) {
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string plain(n, 'a');
+    for (size_t i = 0; i < n; ++i)
+      plain[i] = "a\r~\x7f\x80\xff z"[i % 8];
+    EXPECT_EQ(plain_prefix(plain.data(), n), n) << n << " plain bytes";
+    for (size_t at = 0; at < n; ++at) {
+      for (char c : {'\0', '\x01', '\b', '\t', '\n', '\v', '\f'}) {
+        std::string text = plain;
+        text[at] = c;
+        if (at + 1 < n) text[at + 1] = '\n';  // a second one behind it
+        EXPECT_EQ(plain_prefix(text.data(), n), at)
+            << "byte " << static_cast<int>(c) << " at " << at << " of " << n;
+      }
+    }
+  }
+}
