@@ -13,6 +13,7 @@ inline constexpr size_t kMaxExpandedLine = 255;
 inline constexpr size_t kExpansionSize = 90 + 1 + 1;
 
 // Left margins are at most 40 columns.
-inline constexpr size_t kMarginTextSize = 40 + 1;
+inline constexpr size_t kMaxMargin = 40;
+inline constexpr size_t kMarginTextSize = kMaxMargin + 1;
 
 #endif  // QUIRLO_COMPOSE_SIZES_H_

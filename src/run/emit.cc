@@ -1,5 +1,6 @@
 #include "run/emit.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -13,15 +14,24 @@
 
 namespace {
 
-// The number field of the last numbered line. The next line's number is
-// nearly always one more, and counting on in the text is far cheaper than
-// converting the number anew.
-struct NumberText {
-  int64_t value;
+// Blanks for the margin and the number field of a line that shows no number.
+constexpr std::array<char, kLeadSize> blank_lead() {
+  std::array<char, kLeadSize> blanks{};
+  blanks.fill(' ');
+  return blanks;
+}
+constexpr std::array<char, kLeadSize> kBlankLead = blank_lead();
+
+// The lead of the last numbered line: the widest margin's blanks, the number
+// field and its two blanks. A line's lead is the field and as many of the
+// blanks before it as its page's margin. The next number is nearly always one
+// more, and counting on in the field is far cheaper than converting anew.
+struct NumberedLead {
+  int64_t value;  // the number the field shows; -1: none
   int width;
-  char text[kNumTextSize];
+  char text[kLeadSize];
 };
-NumberText last_number = {-1, 0, {}};
+NumberedLead numbered = {-1, 0, {}};
 
 // Adds one to a right-aligned decimal text in place. Returns false when the
 // number needs one column more than the text has.
@@ -37,15 +47,22 @@ bool count_on(char* text, int width) {
   return false;
 }
 
-// LineNo right-aligned in width columns, as num2str writes it; ends the run
-// as num2str does when it does not fit.
-const char* number_text(int64_t LineNo, int width) {
-  NumberText& n = last_number;
-  bool counted = LineNo > 0 && LineNo == n.value + 1 && width == n.width && count_on(n.text, width);
-  if (!counted) num2str(LineNo, n.text, width, kAlignRight);
-  n.value = LineNo;
-  n.width = width;
-  return n.text;
+// The margin, then LineNo right-aligned in NumWidth - 2 columns as num2str
+// writes it, then two blanks. Ends the run as num2str does when the number
+// does not fit.
+Span numbered_lead(int64_t LineNo, int margin, int NumWidth) {
+  int width = NumWidth - 2;
+  char* field = numbered.text + kMaxMargin;
+  bool counted = LineNo == numbered.value + 1 && width == numbered.width && count_on(field, width);
+  if (!counted) {
+    numbered.value = -1;  // until the field holds a number again
+    std::memset(numbered.text, ' ', sizeof numbered.text);
+    num2str(LineNo, field, width, kAlignRight);
+    field[width] = ' ';
+  }
+  numbered.value = LineNo;
+  numbered.width = width;
+  return {field - margin, static_cast<size_t>(margin + NumWidth)};
 }
 
 }  // namespace
@@ -78,12 +95,9 @@ void emit_line(Span line, bool advance, bool show_number, int64_t& LineNo, int64
   }
 
   // The margin and the number field lead the line's text.
-  char lead[kLeadSize];
-  std::memset(lead, ' ', PageMargin + NumWidth);
-  if (Settings.Numbered && show_number) {
-    std::memcpy(lead + PageMargin, number_text(LineNo, NumWidth - 2), NumWidth - 2);
-  }
-  put_line({lead, static_cast<size_t>(PageMargin + NumWidth)}, line, PageParity);
+  Span lead = {kBlankLead.data(), static_cast<size_t>(PageMargin + NumWidth)};
+  if (Settings.Numbered && show_number) lead = numbered_lead(LineNo, PageMargin, NumWidth);
+  put_line(lead, line, PageParity);
 
   if (r == 0) {
     emit_header_footer(kPageBottom, FullPath, PageNo, PageCount, PageParity, MarginText);

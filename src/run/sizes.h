@@ -17,7 +17,7 @@ inline constexpr size_t kFullPathSize = kMaxFileArg + 256;
 
 // The margin and the number field in front of a body line's text: at most 40
 // blanks, then the digits of a 64-bit count and two blanks.
-inline constexpr size_t kLeadSize = kMarginTextSize + kNumTextSize + 2;
+inline constexpr size_t kLeadSize = kMaxMargin + kNumTextSize + 2;
 
 // Room for an ordinary joined line (a carried tail and a chunk) without growing.
 inline constexpr size_t kLineReserve = 512;
