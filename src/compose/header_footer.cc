@@ -34,10 +34,12 @@ void append_number(Expansion& e, uint64_t n) {
 }
 
 // Moves p past word when the template continues with it, letter case exact.
-bool take(const char*& p, const char* word) {
-  size_t n = std::strlen(word);
-  if (std::strncmp(p, word, n) != 0) return false;
-  p += n;
+// Every page expands two templates, so the first letter is tried before the
+// library is asked to compare.
+template <size_t N>
+bool take(const char*& p, const char (&word)[N]) {
+  if (*p != word[0] || std::strncmp(p, word, N - 1) != 0) return false;
+  p += N - 1;
   return true;
 }
 
@@ -45,10 +47,6 @@ const char* choose_template(int part, int odd) {
   bool odd_page = odd != 0 || Settings.Sided == 1;
   if (part == kPageTop) return odd_page ? Settings.OddHeader : Settings.EvenHeader;
   return odd_page ? Settings.OddFooter : Settings.EvenFooter;
-}
-
-void put_blank_lines(int count, int odd) {
-  for (int i = 0; i < count; ++i) put_line(span_of(EmptyLine), odd);
 }
 
 void put_template_line(int part, const char* file_name, uint64_t page_no, uint64_t page_count,

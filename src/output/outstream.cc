@@ -1,5 +1,6 @@
 #include "output/outstream.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,22 @@ void write_pending(OutStream* out) {
   if (write_file(out->handle, out->buffer, n) != static_cast<long>(n)) {
     fatal_error("Can't write \"%s\".", out->name);
   }
+}
+
+// Empty lines, for the margins of every page.
+constexpr int kBlankRun = 32;
+constexpr std::array<char, 2 * kBlankRun> blank_run() {
+  std::array<char, 2 * kBlankRun> run{};
+  for (int i = 0; i < kBlankRun; ++i) {
+    run[2 * i] = '\r';
+    run[2 * i + 1] = '\n';
+  }
+  return run;
+}
+constexpr std::array<char, 2 * kBlankRun> kBlankLines = blank_run();
+
+OutStream* stream_of(int odd) {
+  return Settings.Sided == 1 ? Settings.OutAll : odd ? Settings.OutOdd : Settings.OutEven;
 }
 
 // The length of text without its trailing white space.
@@ -82,7 +99,7 @@ void put_line(Span line, int odd) {
 void put_line(Span lead, Span text, int odd) {
   text.len = trimmed_length(text);
   if (text.len == 0) lead.len = trimmed_length(lead);
-  OutStream* out = Settings.Sided == 1 ? Settings.OutAll : odd ? Settings.OutOdd : Settings.OutEven;
+  OutStream* out = stream_of(odd);
   // Nearly every line fits in the room left and goes in at once.
   if (lead.len + text.len + 2 < kOutBufSize - out->pending) {
     char* to = out->buffer + out->pending;
@@ -96,6 +113,14 @@ void put_line(Span lead, Span text, int odd) {
   myfputs(lead, out);
   myfputs(text, out);
   myfputs(span_of(EmptyLine), out);  // CR LF
+}
+
+void put_blank_lines(int count, int odd) {
+  OutStream* out = stream_of(odd);
+  for (; count > 0; count -= kBlankRun) {
+    size_t lines = static_cast<size_t>(count < kBlankRun ? count : kBlankRun);
+    myfputs({kBlankLines.data(), 2 * lines}, out);
+  }
 }
 
 void close_output(OutStream* out) {

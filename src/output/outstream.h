@@ -33,6 +33,10 @@ void put_line(Span line, int odd);
 // first: a body line is its margin and number field, then its text.
 void put_line(Span lead, Span text, int odd);
 
+// Writes count empty lines to the file of the page, as count calls of
+// put_line with EmptyLine would, in fewer steps.
+void put_blank_lines(int count, int odd);
+
 // Writes what is pending and closes the file; a failure ends the run with
 // "Can't write "%s".". The stream is freed either way.
 void close_output(OutStream* out);

@@ -130,6 +130,20 @@ TEST_F(PutLine, RoutesByPageParityOnlyInTwoSidedPrinting) {
   EXPECT_EQ(dir_.read("QUIRLO.EVN"), "page 2\r\n\r\n");
 }
 
+TEST_F(PutLine, BlankLinesAreEmptyLinesToTheFileOfThePage) {
+  Settings.Sided = 2;
+  Settings.OutEven = open("QUIRLO.EVN");
+  Settings.OutOdd = open("QUIRLO.ODD");
+  for (int count : {0, 1, 31, 32, 33, 70})
+    put_blank_lines(count, count % 2);
+  put_line(span("after"), 0);
+  close_output(Settings.OutEven);
+  close_output(Settings.OutOdd);
+  Settings.OutEven = Settings.OutOdd = nullptr;
+  EXPECT_EQ(dir_.read("QUIRLO.EVN"), repeat("\r\n", 32 + 70) + "after\r\n");
+  EXPECT_EQ(dir_.read("QUIRLO.ODD"), repeat("\r\n", 1 + 31 + 33));
+}
+
 TEST_F(OpenOutput, EmptiesAnEarlierFile) {
   dir_.write("QUIRLO.OUT", "an earlier run\r\n");
   OutStream* out = open("QUIRLO.OUT");

@@ -29,7 +29,7 @@ size_t dir_part_length(const char* arg) {
 void write_blank_page(Layout& lay) {
   fill_chars(lay.MarginText, ' ', Settings.EvenMargin);
   emit_header_footer(kPageTop, lay.FullPath, lay.PageNo, lay.PageCount, 0, lay.MarginText);
-  for (int i = 0; i < Settings.BodyLines; ++i) put_line(span_of(EmptyLine), 0);
+  put_blank_lines(Settings.BodyLines, 0);
   emit_header_footer(kPageBottom, lay.FullPath, lay.PageNo, lay.PageCount, 0, lay.MarginText);
   note_page(lay.PageNo);
 }
