@@ -7,7 +7,7 @@
 
 // One read of an input stream, for the pre-scan and the layout alike. Not
 // visible in any result, so it is the size that reads a file fastest.
-inline constexpr size_t kInBufSize = 128 * 1024;
+inline constexpr size_t kInBufSize = 256 * 1024;
 
 // One read of the plain-text check, which looks at the first characters only.
 inline constexpr size_t kProbeBlockSize = 4096;
