@@ -48,6 +48,15 @@ size_t plain_prefix(const char* text, size_t n) {
     return i;
   }
   size_t i = 0;
+  // Two words a step: a line of text is a few of them, and fewer steps are
+  // fewer branches.
+  for (; i + 16 <= n; i += 16) {
+    uint64_t low = below_cr(load_word(text + i));
+    uint64_t high = below_cr(load_word(text + i + 8));
+    if ((low | high) == 0) continue;
+    if (low != 0) return i + first_below_cr(text + i, low);
+    return i + 8 + first_below_cr(text + i + 8, high);
+  }
   for (; i + 8 <= n; i += 8) {
     uint64_t marks = below_cr(load_word(text + i));
     if (marks != 0) return i + first_below_cr(text + i, marks);
