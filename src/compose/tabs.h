@@ -17,4 +17,8 @@ int64_t next_tab_stop(int64_t c);
 // limit; line holds the whole expansion either way.
 bool expand_tabs(std::string& line, const char* text, size_t len);
 
+// expand_tabs for text whose first TAB is at index first_tab, len when it
+// holds none: a caller that has looked already saves the search.
+bool expand_tabs_at(std::string& line, const char* text, size_t len, size_t first_tab);
+
 #endif  // QUIRLO_COMPOSE_TABS_H_
