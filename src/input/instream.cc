@@ -66,15 +66,13 @@ Chunk read_chunk(InStream* in, int limit) {
   // it needs a second look.
   size_t plain = plain_prefix(from, n);
   if (plain < n && from[plain] == '\n') {
-    in->next += plain + 1;
-    return {{from, plain + 1}, true};
-  }
-  if (plain < n) {
+    n = plain + 1;
+  } else if (plain < n) {
     const void* lf = std::memchr(from + plain, '\n', n - plain);
     if (lf != nullptr) n = static_cast<const char*>(lf) - from + 1;
   }
   in->next += n;
-  return {{from, n}, plain == n};
+  return {{from, n}, plain};
 }
 
 PString* read_line(PString* line, int limit, InStream* in) {

@@ -25,9 +25,15 @@ InStream* open_input(const char* name);
 
 // A piece of the input as read_chunk hands it out.
 struct Chunk {
-  Span text;   // a view of the stream's buffer, valid until the next call
-  bool plain;  // no control character below CR but a final LF: no TAB, no FF
+  Span text;     // a view of the stream's buffer, valid until the next call
+  size_t plain;  // leading bytes that are no control character below CR
 };
+
+// Whether nothing in chunk but a final LF is a control character below CR:
+// it holds no TAB and no form feed.
+inline bool is_plain(const Chunk& chunk) {
+  return chunk.plain == chunk.text.len || chunk.text.chars[chunk.plain] == '\n';
+}
 
 // The next line, its LF included, or the next limit characters of a longer
 // one. Empty when no byte is left, and so for ever after. A failing read ends

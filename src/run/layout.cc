@@ -43,17 +43,22 @@ void break_page(Layout& lay) {
 }
 
 // Only the first byte of a line may be a form feed. The pre-scan refuses any
-// other before a page is written, so the layout need not look again.
-void check_form_feeds(Span chunk, bool at_line_start) {
-  const char* text = chunk.chars;
-  size_t len = chunk.len;
-  if (at_line_start && text[0] == '\f') {
-    ++text;
-    --len;
-  }
-  if (std::memchr(text, '\f', len) != nullptr) {
+// other before a page is written, so the layout need not look again. The
+// first from bytes of chunk are known to hold no control character.
+void check_form_feeds(Span chunk, size_t from, bool at_line_start) {
+  if (at_line_start && chunk.chars[0] == '\f') from = 1;
+  if (std::memchr(chunk.chars + from, '\f', chunk.len - from) != nullptr) {
     fatal_error("FormFeed (ASCII 12) character NOT at the beginning of a line.");
   }
+}
+
+// The index of the first TAB of chunk, its length when it holds none.
+size_t first_tab(const Chunk& piece) {
+  if (is_plain(piece)) return piece.text.len;
+  const char* from = piece.text.chars + piece.plain;
+  if (*from == '\t') return piece.plain;
+  const void* tab = std::memchr(from, '\t', piece.text.len - piece.plain);
+  return tab != nullptr ? static_cast<const char*>(tab) - piece.text.chars : piece.text.len;
 }
 
 // The pre-scan notes the first such line and reports it once its byte checks
@@ -87,9 +92,9 @@ void lay_out_lines(InStream* in, Layout& lay) {
   char last[kReadLimit + 1];
   for (;;) {
     Chunk piece = read_chunk(in, kReadLimit);
-    Span chunk = piece.text;
+    Span& chunk = piece.text;
     if (chunk.len == 0) break;
-    if (lay.counting && !piece.plain) check_form_feeds(chunk, joined.empty());
+    if (lay.counting && !is_plain(piece)) check_form_feeds(chunk, piece.plain, joined.empty());
     // The last line of a file always ends in LF, even when the file does not.
     if (input_at_end(in) && chunk.chars[chunk.len - 1] != '\n') {
       std::memcpy(last, chunk.chars, chunk.len);
@@ -99,10 +104,10 @@ void lay_out_lines(InStream* in, Layout& lay) {
     // Most lines come whole and without TABs: they are laid out where the
     // stream holds them. Tab stops count from the start of a carried tail.
     Span line = chunk;
-    bool in_joined =
-        !joined.empty() || (!piece.plain && std::memchr(chunk.chars, '\t', chunk.len) != nullptr);
+    size_t tab = first_tab(piece);
+    bool in_joined = !joined.empty() || tab < chunk.len;
     if (in_joined) {
-      if (!expand_tabs(joined, chunk.chars, chunk.len)) tabs_too_long(lay);
+      if (!expand_tabs_at(joined, chunk.chars, chunk.len, tab)) tabs_too_long(lay);
       line = {joined.data(), joined.size()};
     }
     if (line.chars[0] == '\f') {
