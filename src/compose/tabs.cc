@@ -21,32 +21,33 @@ constexpr size_t kTabBlockSize = 4096;
 // kMaxTabSize blanks.
 constexpr size_t kStretch = kTabBlockSize / kMaxTabSize;
 
-// Appends text, which begins with a TAB, byte by byte. In such text the TABs
-// come close together, and a look at every byte costs less than the calls of
-// a search and two appends per TAB. The loop over a stretch calls nothing, so
-// that its counters can stay in registers.
-void expand_from_tab(std::string& line, const char* text, size_t len) {
+// Writes text to dst with its TABs expanded, as if column characters of its
+// line came before it, and returns the length written. Byte by byte: the TABs
+// of a line come close together, and a look at every byte costs less than the
+// calls of a search and a copy per TAB. The loop calls nothing, so that its
+// counters can stay in registers where it is inlined.
+// REQUIRES: dst holds len * kMaxTabSize bytes.
+size_t expand_stretch(char* dst, size_t column, const char* text, size_t len) {
   const size_t size = static_cast<size_t>(Settings.TabSize);
-  char block[kTabBlockSize];
-  for (size_t from = 0; from < len; from += kStretch) {
-    size_t to = from + kStretch < len ? from + kStretch : len;
-    size_t column = line.size();  // 0-based column of block[0]
-    size_t k = 0;
-    for (size_t i = from; i < to; ++i) {
-      if (text[i] != '\t') {
-        block[k++] = text[i];
-        continue;
-      }
-      // The blanks up to the next column that TabSize divides, 0-based: the
-      // next tab stop. Writing kMaxTabSize of them costs less than counting.
-      std::memset(block + k, ' ', kMaxTabSize);
-      k += size - (column + k) % size;
+  size_t k = 0;
+  for (size_t i = 0; i < len; ++i) {
+    if (text[i] != '\t') {
+      dst[k++] = text[i];
+      continue;
     }
-    line.append(block, k);
+    // The blanks up to the next column that TabSize divides, 0-based: the
+    // next tab stop. Writing kMaxTabSize of them costs less than counting.
+    std::memset(dst + k, ' ', kMaxTabSize);
+    k += size - (column + k) % size;
   }
+  return k;
 }
 
 }  // namespace
+
+bool tabs_fit(size_t unexpanded, size_t expanded) {
+  return unexpanded > kMaxExpandedLine || expanded <= kMaxExpandedLine;
+}
 
 bool expand_tabs(std::string& line, const char* text, size_t len) {
   const char* tab = static_cast<const char*>(std::memchr(text, '\t', len));
@@ -56,6 +57,15 @@ bool expand_tabs(std::string& line, const char* text, size_t len) {
 bool expand_tabs_at(std::string& line, const char* text, size_t len, size_t first_tab) {
   size_t unexpanded = line.size() + len;
   line.append(text, first_tab);
-  if (first_tab < len) expand_from_tab(line, text + first_tab, len - first_tab);
-  return unexpanded > kMaxExpandedLine || line.size() <= kMaxExpandedLine;
+  char block[kTabBlockSize];
+  for (size_t from = first_tab; from < len; from += kStretch) {
+    size_t n = len - from < kStretch ? len - from : kStretch;
+    line.append(block, expand_stretch(block, line.size(), text + from, n));
+  }
+  return tabs_fit(unexpanded, line.size());
+}
+
+size_t expand_tabs_into(char* dst, const char* text, size_t len, size_t first_tab) {
+  std::memcpy(dst, text, first_tab);
+  return first_tab + expand_stretch(dst + first_tab, first_tab, text + first_tab, len - first_tab);
 }

@@ -21,4 +21,15 @@ bool expand_tabs(std::string& line, const char* text, size_t len);
 // holds none: a caller that has looked already saves the search.
 bool expand_tabs_at(std::string& line, const char* text, size_t len, size_t first_tab);
 
+// Writes text, the start of a line, to dst with its TABs expanded and returns
+// the length written; its first TAB is at index first_tab. For a line that
+// needs no buffer that grows.
+// REQUIRES: dst holds len * kMaxTabSize bytes.
+size_t expand_tabs_into(char* dst, const char* text, size_t len, size_t first_tab);
+
+// The limit on TAB expansion: whether a line of unexpanded characters may
+// have expanded ones, that is, its TABs did not take a line of at most
+// kMaxExpandedLine characters past that.
+bool tabs_fit(size_t unexpanded, size_t expanded);
+
 #endif  // QUIRLO_COMPOSE_TABS_H_

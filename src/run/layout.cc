@@ -8,6 +8,7 @@
 #include "run/fatal.h"
 #include "run/sizes.h"
 #include "settings/settings.h"
+#include "settings/sizes.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ void lay_out_lines(InStream* in, Layout& lay) {
   joined.reserve(kLineReserve);
   bool first_piece = true;
   char last[kReadLimit + 1];
+  // A line that begins in the chunk, its TABs expanded.
+  char expanded[(kReadLimit + 1) * kMaxTabSize];
   for (;;) {
     Chunk piece = read_chunk(in, kReadLimit);
     Span& chunk = piece.text;
@@ -101,14 +104,18 @@ void lay_out_lines(InStream* in, Layout& lay) {
       last[chunk.len] = '\n';
       chunk = {last, chunk.len + 1};
     }
-    // Most lines come whole and without TABs: they are laid out where the
-    // stream holds them. Tab stops count from the start of a carried tail.
+    // Most lines come whole: they are laid out where the stream holds them,
+    // or with their TABs expanded beside it. Only a carried tail and what
+    // follows it are joined; tab stops count from the tail's start.
     Span line = chunk;
     size_t tab = first_tab(piece);
-    bool in_joined = !joined.empty() || tab < chunk.len;
+    bool in_joined = !joined.empty();
     if (in_joined) {
       if (!expand_tabs_at(joined, chunk.chars, chunk.len, tab)) tabs_too_long(lay);
       line = {joined.data(), joined.size()};
+    } else if (tab < chunk.len) {
+      line = {expanded, expand_tabs_into(expanded, chunk.chars, chunk.len, tab)};
+      if (!tabs_fit(chunk.len, line.len)) tabs_too_long(lay);
     }
     if (line.chars[0] == '\f') {
       break_page(lay);
