@@ -115,6 +115,23 @@ void put_line(Span lead, Span text, int odd) {
   myfputs(span_of(EmptyLine), out);  // CR LF
 }
 
+void put_body_line(Span lead, Span text, int odd) {
+  text.len = trimmed_length(text);
+  OutStream* out = stream_of(odd);
+  if (text.len == 0 || kBodyLeadSize + text.len + 2 >= kOutBufSize - out->pending) {
+    put_line(lead, text, odd);
+    return;
+  }
+  char* to = out->buffer + out->pending;
+  // The whole block, of a size known here; the text overwrites what follows
+  // the lead.
+  std::memcpy(to, lead.chars, kBodyLeadSize);
+  std::memcpy(to + lead.len, text.chars, text.len);
+  to[lead.len + text.len] = '\r';
+  to[lead.len + text.len + 1] = '\n';
+  out->pending += lead.len + text.len + 2;
+}
+
 void put_blank_lines(int count, int odd) {
   OutStream* out = stream_of(odd);
   for (; count > 0; count -= kBlankRun) {

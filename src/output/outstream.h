@@ -33,6 +33,11 @@ void put_line(Span line, int odd);
 // first: a body line is its margin and number field, then its text.
 void put_line(Span lead, Span text, int odd);
 
+// put_line(lead, text, odd) for a body line, whose lead lies at the start of
+// a buffer of kBodyLeadSize bytes.
+// REQUIRES: lead.len <= kBodyLeadSize; lead.chars holds kBodyLeadSize bytes.
+void put_body_line(Span lead, Span text, int odd);
+
 // Writes count empty lines to the file of the page, as count calls of
 // put_line with EmptyLine would, in fewer steps.
 void put_blank_lines(int count, int odd);

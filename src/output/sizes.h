@@ -15,4 +15,8 @@ inline constexpr size_t kOutBlockSize = 4096;
 inline constexpr size_t kOutGatherBlocks = 32;
 inline constexpr size_t kOutBufSize = kOutGatherBlocks * kOutBlockSize;
 
+// A body line's lead (its margin and number field) is copied as one block of
+// this size, which costs less than a copy of its exact length.
+inline constexpr size_t kBodyLeadSize = 64;
+
 #endif  // QUIRLO_OUTPUT_SIZES_H_

@@ -23,13 +23,14 @@ constexpr std::array<char, kLeadSize> blank_lead() {
 constexpr std::array<char, kLeadSize> kBlankLead = blank_lead();
 
 // The lead of the last numbered line: the widest margin's blanks, the number
-// field and its two blanks. A line's lead is the field and as many of the
-// blanks before it as its page's margin. The next number is nearly always one
-// more, and counting on in the field is far cheaper than converting anew.
+// field and its two blanks, with kLeadSize bytes of room from any lead on. A
+// line's lead is the field and as many of the blanks before it as its page's
+// margin. The next number is nearly always one more, and counting on in the
+// field is far cheaper than converting anew.
 struct NumberedLead {
   int64_t value;  // the number the field shows; -1: none
   int width;
-  char text[kLeadSize];
+  char text[kMaxMargin + kLeadSize];
 };
 NumberedLead numbered = {-1, 0, {}};
 
@@ -97,7 +98,7 @@ void emit_line(Span line, bool advance, bool show_number, int64_t& LineNo, int64
   // The margin and the number field lead the line's text.
   Span lead = {kBlankLead.data(), static_cast<size_t>(PageMargin + NumWidth)};
   if (Settings.Numbered && show_number) lead = numbered_lead(LineNo, PageMargin, NumWidth);
-  put_line(lead, line, PageParity);
+  put_body_line(lead, line, PageParity);
 
   if (r == 0) {
     emit_header_footer(kPageBottom, FullPath, PageNo, PageCount, PageParity, MarginText);

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "compose/sizes.h"
+#include "output/sizes.h"
 #include "settings/sizes.h"
 #include "text/sizes.h"
 
@@ -15,9 +16,11 @@ inline constexpr int kReadLimit = 170;
 // The directory part of the file argument and a found name.
 inline constexpr size_t kFullPathSize = kMaxFileArg + 256;
 
-// The margin and the number field in front of a body line's text: at most 40
-// blanks, then the digits of a 64-bit count and two blanks.
-inline constexpr size_t kLeadSize = kMaxMargin + kNumTextSize + 2;
+// Room for the margin and the number field in front of a body line's text: at
+// most 40 blanks, then the digits of a 64-bit count and two blanks. The output
+// copies a lead as one block of this size.
+inline constexpr size_t kLeadSize = kBodyLeadSize;
+static_assert(kMaxMargin + kNumTextSize + 2 <= kLeadSize);
 
 // Room for an ordinary joined line (a carried tail and a chunk) without growing.
 inline constexpr size_t kLineReserve = 512;
