@@ -34,8 +34,8 @@ std::vector<std::string> pieces(const std::string& line, size_t width) {
   text.pop_back();  // the LF
   size_t at = 0;
   for (; text.size() - at > width; at += width)
-    out.push_back(text.substr(at, width));
-  out.push_back(text.substr(at));
+    out.emplace_back(text.begin() + at, text.begin() + at + width);
+  out.emplace_back(text.begin() + at, text.end());
   for (std::string& piece : out)
     piece.erase(piece.find_last_not_of(' ') + 1);  // as every output line
   return out;
