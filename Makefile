@@ -1,17 +1,46 @@
-# Thin front end over CMake: `make demo`, `make test`, `make build`, `make clean`.
+# Thin front end over CMake: `make demo`, `make test`, `make build`, `make clean`,
+# and the reliability checks: `make test-sanitize`, `make fuzz`, `make fuzz-smoke`.
 BUILD_DIR ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 WERROR ?= OFF
+SANITIZE ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_CXX ?= $(shell command -v clang++ || command -v clang++-14)
+# Seconds that fuzz-smoke gives each fuzzer.
+FUZZ_SMOKE_SECONDS ?= 8
 
-.PHONY: build test demo clean
+.PHONY: build test demo clean test-sanitize fuzz fuzz-smoke
 
 build:
-	@cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DQUIRLO_WERROR=$(WERROR) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DQUIRLO_WERROR=$(WERROR) \
+	  -DQUIRLO_SANITIZE=$(SANITIZE) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The whole suite once more, with AddressSanitizer and UBSan in the program
+# and the tests. A finding aborts (status 134, not the program's own 1), so no
+# test that expects a failing run can mistake one for it.
+SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
+  UBSAN_OPTIONS=abort_on_error=1:print_stacktrace=1:halt_on_error=1
+
+test-sanitize:
+	@$(SANITIZER_ENV) $(MAKE) --no-print-directory test BUILD_DIR=$(SANITIZE_DIR) SANITIZE=ON \
+	  WERROR=$(WERROR)
+
+fuzz:
+	@test -n "$(FUZZ_CXX)" || { echo "make fuzz needs clang++ (libFuzzer)"; exit 1; }
+	@cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	  -DQUIRLO_FUZZ=ON -DQUIRLO_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+# Each fuzzer for a few seconds from its seed corpus: a quick check that the
+# targets build, run and find nothing on the way in. Longer runs: fuzz/README.md.
+fuzz-smoke: fuzz
+	@sh fuzz/smoke.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS)
 
 demo: build
 	@sh examples/demo.sh $(BUILD_DIR)/quirlo $(BUILD_DIR)/demo
