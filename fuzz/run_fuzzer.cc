@@ -1,0 +1,156 @@
+// A whole in-process run on arbitrary input text, under one of a handful of
+// configurations that the first bytes of the input choose: one- and two-sided,
+// numbered or not, narrow and wide pages, headers and footers with every
+// template keyword, the smallest body and the widest margins. An early end is
+// an expected outcome; a crash, a sanitizer report or a broken page is not.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "run/quirlo.h"
+
+namespace {
+
+constexpr size_t kChoiceBytes = 4;
+
+const char* const kTemplates[] = {
+    "\\filename\\hfill\\page",
+    "\\ptime\\hfill{.}\\npages",
+    "\\hfill\\ftime",
+    "Page \\page of \\npages\\hfill{*}",
+};
+
+// PageHeight, TopMargin, BottomMargin: from roomy pages to two body lines
+// (and, with header and footer, some that are refused).
+const int kHeights[][3] = {{66, 3, 3}, {30, 0, 0},   {30, 11, 11}, {80, 30, 30},
+                           {45, 2, 1}, {30, 13, 13}, {50, 0, 0},   {33, 14, 15}};
+const int kMargins[] = {0, 1, 17, 40};
+
+struct Choice {
+  int page_height, page_width, sided, top, bottom, even_margin, odd_margin, tab_size;
+  int numbered, use_header, use_footer;
+  const char* templates[4];
+  std::vector<std::string> switches;
+};
+
+Choice choose(const uint8_t* c) {
+  Choice ch;
+  ch.sided = (c[0] & 1) != 0 ? 2 : 1;
+  ch.numbered = (c[0] >> 1) & 1;
+  ch.page_width = (c[0] & 4) != 0 ? 90 : 30;
+  ch.use_header = (c[0] >> 3) & 1;
+  ch.use_footer = (c[0] >> 4) & 1;
+  const int* h = kHeights[c[0] >> 5];
+  ch.page_height = h[0];
+  ch.top = h[1];
+  ch.bottom = h[2];
+  ch.tab_size = c[1] % 16 + 1;
+  for (int i = 0; i < 4; ++i)
+    ch.templates[i] = kTemplates[(c[2] >> (2 * i)) & 3];
+  ch.even_margin = kMargins[c[3] & 3];
+  ch.odd_margin = kMargins[(c[3] >> 2) & 3];
+  if ((c[1] & 0x80) != 0) ch.switches.push_back("-tab"), ch.switches.push_back("3");
+  if ((c[3] & 0x10) != 0) ch.switches.push_back((c[3] & 0x20) != 0 ? "-num+" : "-num-");
+  if ((c[3] & 0x40) != 0) ch.switches.push_back((c[3] & 0x80) != 0 ? "-2" : "-headfooter-");
+  return ch;
+}
+
+std::string config_text(const Choice& ch) {
+  std::string s;
+  for (int v : {ch.page_height, ch.page_width, ch.sided, ch.top, ch.bottom, ch.even_margin,
+                ch.odd_margin, ch.tab_size}) {
+    s += std::to_string(v) + "\r\n";
+  }
+  for (const char* t : ch.templates)
+    s += std::string(t) + "\r\n";
+  for (int v : {ch.numbered, ch.use_header, ch.use_footer})
+    s += std::to_string(v) + "\r\n";
+  return s;
+}
+
+// Output lines end in CR LF, and no LF stands alone.
+size_t line_count(const std::string& file) {
+  size_t lines = 0;
+  for (size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == '\n') {
+      fuzz::require(i > 0 && file[i - 1] == '\r', "every LF follows a CR");
+      ++lines;
+    }
+  }
+  fuzz::require(file.empty() || file.back() == '\n', "the file ends with a whole line");
+  return lines;
+}
+
+bool contains(const std::string& s, const char* part) {
+  return s.find(part) != std::string::npos;
+}
+
+void check_outcome(int status, bool two_sided_switch, const Choice& ch) {
+  std::string out;
+  fuzz::require(fuzz::read_file("stdout.txt", &out), "standard output captured");
+  bool fatal = contains(out, "!*** ERROR ***! ");
+  fuzz::require(status == 0 || status == 1, "exit status 0 or 1");
+  if (status == 1) {
+    fuzz::require(fatal || contains(out, "\n\nNo output.\n\n"), "a failing run says why");
+    return;
+  }
+  fuzz::require(!fatal, "a run with status 0 reports no error");
+  int sided = two_sided_switch ? 2 : ch.sided;
+  std::string odd, even, all;
+  if (sided == 1) {
+    fuzz::require(contains(out, "Output written to QUIRLO.OUT."), "one-sided closing message");
+    fuzz::require(fuzz::read_file("QUIRLO.OUT", &all), "QUIRLO.OUT kept");
+    fuzz::require(line_count(all) % ch.page_height == 0, "whole pages in QUIRLO.OUT");
+    return;
+  }
+  fuzz::require(contains(out, "Output written to QUIRLO.EVN and QUIRLO.ODD."),
+                "two-sided closing message");
+  fuzz::require(fuzz::read_file("QUIRLO.ODD", &odd) && fuzz::read_file("QUIRLO.EVN", &even),
+                "QUIRLO.ODD and QUIRLO.EVN kept");
+  size_t odd_lines = line_count(odd);
+  size_t even_lines = line_count(even);
+  fuzz::require(odd_lines % ch.page_height == 0, "whole pages in QUIRLO.ODD");
+  // An empty file counts as one page that holds nothing, so only its blank
+  // even page is written.
+  bool empty_file = odd_lines == 0 && even_lines == static_cast<size_t>(ch.page_height);
+  fuzz::require(odd_lines == even_lines || empty_file, "as many even pages as odd ones");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::enter_private_dir();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < kChoiceBytes) return 0;
+  Choice ch = choose(data);
+  std::string config = config_text(ch);
+  fuzz::write_file("QUIRLO.CFG", config.data(), config.size());
+  fuzz::write_file("t.txt", data + kChoiceBytes, size - kChoiceBytes);
+  for (const char* name : {"QUIRLO.OUT", "QUIRLO.ODD", "QUIRLO.EVN"})
+    unlink(name);
+
+  std::vector<std::string> args = {"/nowhere/quirlo"};
+  args.insert(args.end(), ch.switches.begin(), ch.switches.end());
+  args.push_back("t.txt");
+  std::vector<char*> argv;
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  bool two_sided_switch = false;
+  for (const std::string& a : ch.switches)
+    two_sided_switch |= a == "-2";
+
+  int status;
+  {
+    fuzz::Quiet quiet("stdout.txt");
+    status = run_quirlo(static_cast<int>(args.size()), argv.data());
+  }
+  check_outcome(status, two_sided_switch, ch);
+  return 0;
+}
