@@ -19,8 +19,6 @@
 
 namespace {
 
-const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
-
 // Sets an environment variable for the lifetime of the object; the binary
 // that Scratch::run starts inherits it.
 class EnvVar {
@@ -93,19 +91,16 @@ int count_of(const std::vector<CallSite>& sites, const std::string& op, const st
   return 0;
 }
 
-std::string report(const std::string& message) {
-  return "\n!*** ERROR ***! " + message + "\n\n";
-}
-
 // What a spoiled call must end with; "" when the run must be undisturbed.
 std::string expected_report(const std::string& op, const std::string& kind,
                             const std::string& name) {
   bool output = name.rfind("QUIRLO.", 0) == 0 && name != "QUIRLO.CFG";
-  if (op == "open") return report((output ? "Can't create \"" : "Can't open \"") + name + "\".");
-  if (op == "read") return kind == "fail" ? report("Can't read \"" + name + "\".") : "";
+  if (op == "open")
+    return error_report((output ? "Can't create \"" : "Can't open \"") + name + "\".");
+  if (op == "read") return kind == "fail" ? error_report("Can't read \"" + name + "\".") : "";
   // A failing close of a file that was only read loses nothing.
   if (op == "close" && !output) return "";
-  return report("Can't write \"" + name + "\".");
+  return error_report("Can't write \"" + name + "\".");
 }
 
 // Two-sided, numbered, over two blocks of text whatever the block sizes: the
@@ -193,7 +188,7 @@ TEST(FaultSweep, ShimFindsTheCallsItIsAskedFor) {
   EXPECT_TRUE(beyond.files == clean.files);
   // And a fault on a call it makes is seen.
   RunResult hit = run_under_shim(s, {"a.txt"}, "read:1:fail:a.txt");
-  EXPECT_EQ(hit.out, kBanner + report("Can't read \"a.txt\"."));
+  EXPECT_EQ(hit.out, kBanner + error_report("Can't read \"a.txt\"."));
 }
 
 TEST(FullDisk, AnOutputOnDevFullEndsTheRunWithItsReport) {
@@ -215,7 +210,7 @@ TEST(FullDisk, AnOutputOnDevFullEndsTheRunWithItsReport) {
     ASSERT_EQ(symlink("/dev/full", (s.dir() + "/" + c.full).c_str()), 0);
     RunResult r = s.run({"a.txt"});
     EXPECT_EQ(visible(r.out),
-              visible(kBanner + report(std::string("Can't write \"") + c.full + "\".")));
+              visible(kBanner + error_report(std::string("Can't write \"") + c.full + "\".")));
     EXPECT_EQ(r.status, 1);
   }
 }

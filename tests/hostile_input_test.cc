@@ -11,7 +11,6 @@
 
 namespace {
 
-const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 const char kWritten[] = "\n\nOutput written to QUIRLO.OUT.\n\n";
 
 // 30 lines of 30 columns: 27 body lines, then two blank lines and the footer.
@@ -49,10 +48,6 @@ RunResult run_small(const std::string& text) {
   return s.run({"a.txt"});
 }
 
-std::string report(const std::string& message) {
-  return "\n!*** ERROR ***! " + message + "\n\n";
-}
-
 void expect_one_page(const RunResult& r, const std::vector<std::string>& body,
                      const std::string& console) {
   EXPECT_EQ(r.status, 0) << r.out;
@@ -72,7 +67,7 @@ TEST(HostileInput, LinesOfOnlyTabsComeOutBlank) {
   // 32 TABs are 256 columns, one more than a line may hold: refused before
   // the first page.
   RunResult over = run_small("\t\n" + std::string(32, '\t') + "\n");
-  EXPECT_EQ(over.out, kBanner + report("TAB expansion yielded too long line."));
+  EXPECT_EQ(over.out, kBanner + error_report("TAB expansion yielded too long line."));
   EXPECT_EQ(over.status, 1);
   EXPECT_EQ(visible(over.err), visible("\r\na.txt: "));
   EXPECT_EQ(over.files.at("QUIRLO.OUT"), "");
