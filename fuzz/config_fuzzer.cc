@@ -34,12 +34,13 @@ void check_settings() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::enter_private_dir();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::set_up(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::InPrivateDir here;
   fuzz::write_file("QUIRLO.CFG", data, size);
   bool read = false;
   {

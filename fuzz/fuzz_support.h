@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
@@ -35,19 +36,64 @@ inline void remove_private_dir() {
   rmdir(private_dir().c_str());
 }
 
-// Moves the process into a fresh directory of its own, removed at exit, and
-// sends sanitizer reports to a copy of standard error that outlives quiet().
-inline void enter_private_dir() {
+// The directory the fuzzer was started in, and the private one.
+inline int& home_fd() {
+  static int fd = -1;
+  return fd;
+}
+inline int& private_fd() {
+  static int fd = -1;
+  return fd;
+}
+
+// Makes a fresh private directory, removed at exit; sends sanitizer reports
+// to a copy of standard error that outlives Quiet; and, unless the command
+// line names one, gives libFuzzer an absolute -artifact_prefix, so that a
+// reproducer written while the program runs in the private directory lands
+// where the fuzzer was started. Call from LLVMFuzzerInitialize.
+inline void set_up(int* argc, char*** argv) {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/quirlo-fuzz-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) std::abort();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
   private_dir() = pattern;
   std::atexit(remove_private_dir);
+  home_fd() = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  private_fd() = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (home_fd() < 0 || private_fd() < 0) std::abort();
   int fd = dup(STDERR_FILENO);
-  if (fd < 0) return;
-  report_fd() = fd;
-  __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t{fd}));
+  if (fd >= 0) {
+    report_fd() = fd;
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(intptr_t{fd}));
+  }
+
+  for (int i = 1; i < *argc; ++i) {
+    if (std::string((*argv)[i]).rfind("-artifact_prefix=", 0) == 0) return;
+  }
+  char* cwd = getcwd(nullptr, 0);
+  if (cwd == nullptr) return;
+  static std::string prefix = std::string("-artifact_prefix=") + cwd + "/";
+  std::free(cwd);
+  static std::vector<char*> args;
+  args.assign(*argv, *argv + *argc);
+  args.push_back(prefix.data());
+  args.push_back(nullptr);
+  *argc += 1;
+  *argv = args.data();
 }
+
+// The private directory is the current one for the lifetime of the object,
+// and only then, so that libFuzzer's own relative paths keep their meaning.
+class InPrivateDir {
+ public:
+  InPrivateDir() {
+    if (fchdir(private_fd()) != 0) std::abort();
+  }
+  ~InPrivateDir() {
+    if (fchdir(home_fd()) != 0) std::abort();
+  }
+  InPrivateDir(const InPrivateDir&) = delete;
+  InPrivateDir& operator=(const InPrivateDir&) = delete;
+};
 
 // Standard output into a file (or nowhere) and standard error nowhere, for
 // the lifetime of the object.

@@ -88,7 +88,64 @@ bool contains(const std::string& s, const char* part) {
   return s.find(part) != std::string::npos;
 }
 
-void check_outcome(int status, bool two_sided_switch, const Choice& ch) {
+bool is_white(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string visible_text(const std::string& s) {
+  std::string v;
+  for (char c : s) {
+    if (!is_white(c)) v += c;
+  }
+  return v;
+}
+
+// The pages of an output file, page_height lines each.
+std::vector<std::string> pages_of(const std::string& file, int page_height) {
+  std::vector<std::string> pages;
+  size_t start = 0;
+  int lines = 0;
+  for (size_t i = 0; i < file.size(); ++i) {
+    if (file[i] == '\n' && ++lines == page_height) {
+      pages.push_back(file.substr(start, i + 1 - start));
+      start = i + 1;
+      lines = 0;
+    }
+  }
+  return pages;
+}
+
+// Without line numbers, header or footer, the pages add nothing but white
+// space to the text, and take nothing from it but white space and form
+// feeds: every other byte of the text is on the pages, in its order.
+void check_nothing_lost(const std::string& text, const std::string& odd, const std::string& even,
+                        int page_height) {
+  std::vector<std::string> odd_pages = pages_of(odd, page_height);
+  std::vector<std::string> even_pages = pages_of(even, page_height);
+  std::string printed;
+  for (size_t i = 0; i < odd_pages.size() || i < even_pages.size(); ++i) {
+    if (i < odd_pages.size()) printed += visible_text(odd_pages[i]);
+    if (i < even_pages.size()) printed += visible_text(even_pages[i]);
+  }
+  fuzz::require(printed == visible_text(text), "every character of the text is printed");
+}
+
+bool has(const std::vector<std::string>& switches, const char* s) {
+  for (const std::string& a : switches) {
+    if (a == s) return true;
+  }
+  return false;
+}
+
+// Whether the pages hold only the text: no line numbers, header or footer.
+bool bare_pages(const Choice& ch) {
+  bool numbered = has(ch.switches, "-num+") || (ch.numbered != 0 && !has(ch.switches, "-num-"));
+  bool blocks = (ch.use_header != 0 || ch.use_footer != 0) && !has(ch.switches, "-headfooter-");
+  return !numbered && !blocks;
+}
+
+void check_outcome(int status, const std::string& text, const Choice& ch) {
+  bool two_sided_switch = has(ch.switches, "-2");
   std::string out;
   fuzz::require(fuzz::read_file("stdout.txt", &out), "standard output captured");
   bool fatal = contains(out, "!*** ERROR ***! ");
@@ -104,6 +161,7 @@ void check_outcome(int status, bool two_sided_switch, const Choice& ch) {
     fuzz::require(contains(out, "Output written to QUIRLO.OUT."), "one-sided closing message");
     fuzz::require(fuzz::read_file("QUIRLO.OUT", &all), "QUIRLO.OUT kept");
     fuzz::require(line_count(all) % ch.page_height == 0, "whole pages in QUIRLO.OUT");
+    if (bare_pages(ch)) check_nothing_lost(text, all, "", ch.page_height);
     return;
   }
   fuzz::require(contains(out, "Output written to QUIRLO.EVN and QUIRLO.ODD."),
@@ -117,21 +175,24 @@ void check_outcome(int status, bool two_sided_switch, const Choice& ch) {
   // even page is written.
   bool empty_file = odd_lines == 0 && even_lines == static_cast<size_t>(ch.page_height);
   fuzz::require(odd_lines == even_lines || empty_file, "as many even pages as odd ones");
+  if (bare_pages(ch)) check_nothing_lost(text, odd, even, ch.page_height);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::enter_private_dir();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::set_up(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::InPrivateDir here;
   if (size < kChoiceBytes) return 0;
   Choice ch = choose(data);
   std::string config = config_text(ch);
   fuzz::write_file("QUIRLO.CFG", config.data(), config.size());
-  fuzz::write_file("t.txt", data + kChoiceBytes, size - kChoiceBytes);
+  std::string text(reinterpret_cast<const char*>(data) + kChoiceBytes, size - kChoiceBytes);
+  fuzz::write_file("t.txt", text.data(), text.size());
   for (const char* name : {"QUIRLO.OUT", "QUIRLO.ODD", "QUIRLO.EVN"})
     unlink(name);
 
@@ -142,15 +203,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string& a : args)
     argv.push_back(a.data());
   argv.push_back(nullptr);
-  bool two_sided_switch = false;
-  for (const std::string& a : ch.switches)
-    two_sided_switch |= a == "-2";
 
   int status;
   {
     fuzz::Quiet quiet("stdout.txt");
     status = run_quirlo(static_cast<int>(args.size()), argv.data());
   }
-  check_outcome(status, two_sided_switch, ch);
+  check_outcome(status, text, ch);
   return 0;
 }

@@ -44,14 +44,15 @@ std::unique_ptr<char[]> exact_copy(const std::string& s) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::enter_private_dir();
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::set_up(argc, argv);
   return 0;
 }
 
 // Input: width byte, flags byte, page number, page count (8 bytes each), the
 // file name length, the file name, the template.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::InPrivateDir here;
   if (size < 2) return 0;
   reset_settings();
   Settings.PageWidth = 30 + data[0] % 61;
