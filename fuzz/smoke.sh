@@ -11,9 +11,15 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/quirlo-fuzz-smoke-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 for target in config run template; do
   mkdir "$scratch/$target"
+  # The run fuzzer's texts must be able to cross the 4096-byte stream blocks.
+  case $target in
+    run) dict=run.dict max_len=20000 ;;
+    *) dict=template.dict max_len=4096 ;;
+  esac
   echo "fuzz-smoke: ${target}_fuzzer for ${seconds}s"
-  "$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$PWD/" "$scratch/$target" "$here/corpus/$target" 2>"$scratch/$target.log" || {
+  "$build/${target}_fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$PWD/" -dict="$here/$dict" \
+    "$scratch/$target" "$here/corpus/$target" 2>"$scratch/$target.log" || {
     cat "$scratch/$target.log"
     echo "fuzz-smoke: ${target}_fuzzer found a fault"
     exit 1
