@@ -114,7 +114,8 @@ int opened(int fd, const char* path) {
 }
 
 mode_t mode_arg(int flags, va_list args) {
-  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+  bool has_mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  return has_mode ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
 int fail(int error) {
