@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 
@@ -26,4 +27,8 @@ void console_note(const char* format, ...) {
   // A console that cannot take the note changes nothing about the pages.
   while (write(STDERR_FILENO, note, n) < 0 && errno == EINTR) {
   }
+}
+
+void ignore_broken_pipes() {
+  std::signal(SIGPIPE, SIG_IGN);
 }
