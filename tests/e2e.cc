@@ -1,5 +1,6 @@
 #include "e2e.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,24 @@ std::string make_temp_dir() {
 }
 
 }  // namespace
+
+const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
+
+const char kUsageText[] =
+    "\nUsage:  quirlo [options] filename\n\n"
+    "        options = -1 or -2         (1 or 2 sided printing)\n"
+    "                  -num[+-]         (line numbering on/off)\n"
+    "                  -c filename      (configuration file)\n"
+    "                  -tab n           (TAB size 1 <= n <= 16)\n"
+    "                  -header[+-]      (header on/off)\n"
+    "                  -footer[+-]      (footer on/off)\n"
+    "                  -headfooter[+-]  (header/footer on/off)\n\n";
+
+const char kMultipleFilesText[] = "\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n";
+
+std::string error_report(const std::string& message) {
+  return "\n!*** ERROR ***! " + message.substr(0, 80) + "\n\n";
+}
 
 std::string Config::text() const {
   std::string s;
@@ -169,4 +188,74 @@ std::string repeat(const std::string& s, int n) {
   std::string r;
   for (int i = 0; i < n; ++i) r += s;
   return r;
+}
+
+PageShape page_shape(const Config& c) {
+  PageShape shape;
+  shape.top_margin = std::stoi(c.TopMargin);
+  shape.bottom_margin = std::stoi(c.BottomMargin);
+  shape.header = c.UseHeader == "1";
+  shape.footer = c.UseFooter == "1";
+  shape.body_lines = std::stoi(c.PageHeight) - 3 * shape.header - 3 * shape.footer -
+                     shape.top_margin - shape.bottom_margin;
+  return shape;
+}
+
+std::string page_text(const PageShape& shape, const std::string& header,
+                      const std::vector<std::string>& body, const std::string& footer) {
+  std::string page = repeat("\r\n", shape.top_margin);
+  if (shape.header) page += header + "\r\n\r\n\r\n";
+  for (const std::string& line : body)
+    page += line + "\r\n";
+  for (size_t i = body.size(); i < static_cast<size_t>(shape.body_lines); ++i)
+    page += "\r\n";
+  if (shape.footer) page += "\r\n\r\n" + footer + "\r\n";
+  return page + repeat("\r\n", shape.bottom_margin);
+}
+
+std::vector<std::vector<std::string>> body_pages(const PageShape& shape,
+                                                 const std::vector<std::string>& body) {
+  std::vector<std::vector<std::string>> pages;
+  for (size_t i = 0; i < body.size(); i += shape.body_lines) {
+    size_t end = std::min(body.size(), i + shape.body_lines);
+    std::vector<std::string> page(body.begin() + i, body.begin() + end);
+    page.resize(shape.body_lines);
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+std::string one_sided_pages(const Config& c, const std::string& name,
+                            const std::vector<std::string>& body) {
+  PageShape shape = page_shape(c);
+  std::string margin(std::stoi(c.OddMargin), ' ');
+  size_t width = std::stoul(c.PageWidth);
+  std::vector<std::string> lines;
+  for (const std::string& line : body)
+    lines.push_back(line.empty() ? "" : margin + line);
+  std::vector<std::vector<std::string>> pages = body_pages(shape, lines);
+  std::string out;
+  for (size_t p = 1; p <= pages.size(); ++p) {
+    std::string number = std::to_string(p);
+    std::string header =
+        margin + name + std::string(width - name.size() - number.size(), ' ') + number;
+    std::string footer = margin + "Page " + number + " of " + std::to_string(pages.size());
+    out += page_text(shape, header, pages[p - 1], footer);
+  }
+  return out;
+}
+
+std::string page_notes(uint64_t count) {
+  std::string notes;
+  for (uint64_t p = 1; p <= count; ++p)
+    notes += "[" + std::to_string(p) + "] ";
+  return notes;
+}
+
+std::string sample_text(size_t n) {
+  static const char kCycle[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string s;
+  for (size_t i = 0; i < n; ++i)
+    s += kCycle[i % (sizeof kCycle - 1)];
+  return s;
 }

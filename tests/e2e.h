@@ -5,6 +5,7 @@
 #ifndef QUIRLO_TESTS_E2E_H_
 #define QUIRLO_TESTS_E2E_H_
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +61,14 @@ class Scratch {
   std::string dir_;
 };
 
+// What the program prints to standard output at these moments.
+extern const char kBanner[];
+extern const char kUsageText[];
+extern const char kMultipleFilesText[];
+
+// The report of a fatal error: its message is cut after 80 characters.
+std::string error_report(const std::string& message);
+
 // CR and LF made visible, for failure messages.
 std::string visible(const std::string& s);
 
@@ -73,5 +82,42 @@ std::vector<std::vector<std::string>> pages_of(const std::string& file, int page
 
 // n copies of s.
 std::string repeat(const std::string& s, int n);
+
+// The heights of a page's blocks, as a configuration sets them.
+struct PageShape {
+  int top_margin;
+  int bottom_margin;
+  int body_lines;
+  bool header;
+  bool footer;
+};
+
+PageShape page_shape(const Config& c);
+
+// One page as it is written: top_margin blank lines; the header line and two
+// blank lines when the header is on; the body lines, filled up with blank
+// lines to body_lines; two blank lines and the footer line when the footer is
+// on; bottom_margin blank lines. Every line is ended by CR LF.
+std::string page_text(const PageShape& shape, const std::string& header,
+                      const std::vector<std::string>& body, const std::string& footer);
+
+// body cut into pages of shape.body_lines lines, the last filled up with blank
+// lines. An empty body gives no page.
+std::vector<std::vector<std::string>> body_pages(const PageShape& shape,
+                                                 const std::vector<std::string>& body);
+
+// QUIRLO.OUT for a configuration c with the templates OddHeader
+// "\filename\hfill\page" and OddFooter "Page \page of \npages": body holds the
+// body lines after the margin ("" for a blank one), cut into pages, every page
+// with OddMargin; name is the file name as \filename shows it.
+std::string one_sided_pages(const Config& c, const std::string& name,
+                            const std::vector<std::string>& body);
+
+// The console notes of count closed pages: "[1] [2] ... ".
+std::string page_notes(uint64_t count);
+
+// n letters and digits in a cycle of 62, without blanks: a piece cut at the
+// wrong place, or a character lost, shows at any of the page widths.
+std::string sample_text(size_t n);
 
 #endif  // QUIRLO_TESTS_E2E_H_

@@ -6,26 +6,10 @@
 
 #include "e2e.h"
 
-namespace {
-
-const char kUsage[] =
-    "\nUsage:  quirlo [options] filename\n\n"
-    "        options = -1 or -2         (1 or 2 sided printing)\n"
-    "                  -num[+-]         (line numbering on/off)\n"
-    "                  -c filename      (configuration file)\n"
-    "                  -tab n           (TAB size 1 <= n <= 16)\n"
-    "                  -header[+-]      (header on/off)\n"
-    "                  -footer[+-]      (footer on/off)\n"
-    "                  -headfooter[+-]  (header/footer on/off)\n\n";
-
-const char kMultiple[] = "\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n";
-
-}  // namespace
-
 TEST(EarlyEnd, NoArgumentPrintsTheUsageText) {
   Scratch s;
   RunResult r = s.run({});
-  EXPECT_EQ(r.out, kUsage);
+  EXPECT_EQ(r.out, kUsageText);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.files.empty());
@@ -34,7 +18,7 @@ TEST(EarlyEnd, NoArgumentPrintsTheUsageText) {
 TEST(EarlyEnd, TwoFilesAreRefused) {
   Scratch s;
   RunResult r = s.run({"a", "b"});
-  EXPECT_EQ(r.out, kMultiple);
+  EXPECT_EQ(r.out, kMultipleFilesText);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.files.empty());

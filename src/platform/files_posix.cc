@@ -62,8 +62,9 @@ bool stat_regular_file(const char* path, FileInfo* info) {
 void pack_dos_time(int64_t seconds, uint16_t* date, uint16_t* time) {
   time_t t = static_cast<time_t>(seconds);
   struct tm local;
-  if (localtime_r(&t, &local) == nullptr) local = tm{};
-  int year = local.tm_year + 1900;
+  // A time beyond what the calendar routine takes is far before 1980 or far
+  // after 2107, by its sign.
+  int year = localtime_r(&t, &local) != nullptr ? local.tm_year + 1900 : seconds < 0 ? 0 : 9999;
   if (year < 1980) {
     *date = (0 << 9) | (1 << 5) | 1;
     *time = 0;

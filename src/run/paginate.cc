@@ -1,7 +1,6 @@
 #include "run/paginate.h"
 
 #include <cinttypes>
-#include <cstdio>
 #include <cstring>
 
 #include "compose/date_stamps.h"
@@ -66,8 +65,8 @@ void paginate_file(const char* arg) {
   size_t dir_len = dir_part_length(arg);
   for (int i = 0; i < count; ++i) {
     char full_path[kFullPathSize];
-    std::snprintf(full_path, sizeof full_path, "%.*s%s", static_cast<int>(dir_len), arg,
-                  found[i].name);
+    std::memcpy(full_path, arg, dir_len);
+    std::strcpy(full_path + dir_len, found[i].name);
     format_file_time(found[i]);
     paginate_found(full_path);
   }

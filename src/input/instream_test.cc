@@ -1,0 +1,248 @@
+#include "input/instream.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "run/fatal.h"
+
+namespace {
+
+// A file of the given bytes in a fresh temporary directory, both removed when
+// it goes.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& content) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/instream-XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) != nullptr) dir_ = buf.data();
+    path_ = dir_ + "/f";
+    FILE* f = std::fopen(path_.c_str(), "wb");
+    if (f != nullptr) {
+      std::fwrite(content.data(), 1, content.size(), f);
+      std::fclose(f);
+    }
+  }
+  ~TempFile() {
+    unlink(path_.c_str());
+    rmdir(dir_.c_str());
+  }
+  const std::string& dir() const { return dir_; }
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  std::string dir_;
+  std::string path_;
+};
+
+// Every line that read_line hands out until its first null.
+std::vector<std::string> lines_of(const std::string& content, int limit) {
+  TempFile f(content);
+  InStream* in = open_input(f.path());
+  std::vector<std::string> lines;
+  PString line;
+  while (read_line(&line, limit, in) != nullptr)
+    lines.emplace_back(line.text, line.len);
+  close_input(in);
+  return lines;
+}
+
+std::string shown(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) {
+    s += "[";
+    for (char c : l) {
+      if (c == '\r') {
+        s += "\\r";
+      } else if (c == '\n') {
+        s += "\\n";
+      } else if (static_cast<unsigned char>(c) < 32) {
+        s += "\\x" + std::to_string(static_cast<unsigned char>(c));
+      } else {
+        s += c;
+      }
+    }
+    s += "]";
+  }
+  return s;
+}
+
+// What open_input prints and throws for name.
+std::string open_failure(const char* name) {
+  testing::internal::CaptureStdout();
+  bool thrown = false;
+  try {
+    open_input(name);
+  } catch (const EarlyEnd& end) {
+    thrown = end.status == kExitFatal;
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  return thrown ? out : "no early end: " + out;
+}
+
+}  // namespace
+
+TEST(ReadLine, Samples) {
+  std::string x84(84, 'x');
+  std::string x82(82, 'x');
+  struct {
+    std::string content;
+    int limit;
+    std::vector<std::string> lines;
+  } samples[] = {
+      {"", 170, {}},
+      {"AB\r\nC", 170, {"AB\r\n", "C"}},
+      {"abc\n", 4, {"abc\n"}},  // exactly at the limit, LF included
+      {"abcd\n", 4, {"abcd", "\n"}},
+      {x84 + "\r\n", 83, {x84.substr(0, 83), "x\r\n"}},
+      {x82 + "\r\n", 83, {x82 + "\r", "\n"}},  // cut between CR and LF
+      {"a\rb\r\n", 170, {"a\rb\r\n"}},         // a CR ends no line
+      {"\n\n", 170, {"\n", "\n"}},
+      {"last\n", 170, {"last\n"}},  // no empty line after the final LF
+      {std::string("a\0b\tc\f\x1a\n\x1a", 9), 170, {std::string("a\0b\tc\f\x1a\n", 8), "\x1a"}},
+      {"\xff\x80\n", 170, {"\xff\x80\n"}},
+      {"abcde", 1, {"a", "b", "c", "d", "e"}},
+      {std::string(300, 'y'), 255, {std::string(255, 'y'), std::string(45, 'y')}},
+  };
+  for (const auto& s : samples) {
+    EXPECT_EQ(shown(lines_of(s.content, s.limit)), shown(s.lines))
+        << "content " << shown({s.content}) << ", limit " << s.limit;
+  }
+}
+
+TEST(ReadLine, LinesAcrossBlockBoundariesComeWhole) {
+  // 41 lines of 100 bytes: the 41st spans bytes 4000 to 4099.
+  std::string line = std::string(99, 'l') + "\n";
+  std::string content;
+  for (int i = 0; i < 41; ++i)
+    content += line;
+  std::vector<std::string> lines = lines_of(content, 170);
+  ASSERT_EQ(lines.size(), 41u);
+  for (const std::string& l : lines)
+    EXPECT_EQ(l, line);
+}
+
+TEST(ReadLine, PiecesGiveBackTheFileAroundBlockSizes) {
+  for (size_t size : {4095, 4096, 4097, 8191, 8192, 8193, 12345}) {
+    std::string content;
+    for (size_t i = 0; content.size() < size; ++i) {
+      content +=
+          std::string(i % 97, static_cast<char>('a' + i % 26)) + (i % 5 == 0 ? "\r\n" : "\n");
+    }
+    content.resize(size);
+    for (int limit : {1, 83, 170, 255}) {
+      std::vector<std::string> pieces = lines_of(content, limit);
+      std::string joined;
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        const std::string& p = pieces[i];
+        ASSERT_GE(p.size(), 1u);
+        ASSERT_LE(p.size(), static_cast<size_t>(limit));
+        // Only an LF ends a piece early, and only at the piece's end.
+        bool ends_in_lf = p.back() == '\n';
+        EXPECT_EQ(p.find('\n'), ends_in_lf ? p.size() - 1 : std::string::npos);
+        if (!ends_in_lf && i + 1 < pieces.size()) {
+          EXPECT_EQ(p.size(), static_cast<size_t>(limit));
+        }
+        joined += p;
+      }
+      EXPECT_TRUE(joined == content) << "size " << size << ", limit " << limit;
+    }
+  }
+}
+
+TEST(ReadLine, FileOfExactlyOneBlockEndsCleanly) {
+  std::string content = std::string(4095, 'b') + "\n";
+  TempFile f(content);
+  InStream* in = open_input(f.path());
+  PString line;
+  std::string all;
+  int calls = 0;
+  while (read_line(&line, 255, in) != nullptr) {
+    all.append(line.text, line.len);
+    ++calls;
+  }
+  EXPECT_EQ(all, content);
+  EXPECT_EQ(calls, 17);  // 16 pieces of 255 and the last 16 bytes
+  close_input(in);
+}
+
+TEST(ReadLine, NullForEverAfterTheEndAndTheLineLeftAlone) {
+  TempFile f("AB\r\nC");
+  InStream* in = open_input(f.path());
+  PString line;
+  EXPECT_FALSE(input_at_end(in));
+  ASSERT_NE(read_line(&line, 170, in), nullptr);
+  EXPECT_FALSE(input_at_end(in));
+  ASSERT_EQ(read_line(&line, 170, in), &line);
+  EXPECT_EQ(std::string(line.text, line.len), "C");
+  EXPECT_TRUE(input_at_end(in));  // known as soon as the last byte is out
+  line.len = 77;
+  line.text[0] = '?';
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(read_line(&line, 170, in), nullptr);
+    EXPECT_TRUE(input_at_end(in));
+  }
+  EXPECT_EQ(line.len, 77);
+  EXPECT_EQ(line.text[0], '?');
+  close_input(in);
+}
+
+TEST(ReadLine, EndIsKnownAfterAFinalLineEnd) {
+  for (const std::string& content : {std::string("x\n"), std::string(4096, '\n')}) {
+    TempFile f(content);
+    InStream* in = open_input(f.path());
+    PString line;
+    size_t bytes = 0;
+    while (bytes < content.size() && read_line(&line, 170, in) != nullptr) {
+      EXPECT_EQ(input_at_end(in), bytes + line.len == content.size()) << bytes;
+      bytes += line.len;
+    }
+    EXPECT_EQ(read_line(&line, 170, in), nullptr);
+    close_input(in);
+  }
+}
+
+TEST(ReadLine, EmptyFileIsAtItsEndFromTheStart) {
+  TempFile f("");
+  InStream* in = open_input(f.path());
+  EXPECT_TRUE(input_at_end(in));
+  PString line;
+  EXPECT_EQ(read_line(&line, 83, in), nullptr);
+  close_input(in);
+}
+
+TEST(OpenInput, MissingFileOrDirectoryCannotBeOpened) {
+  TempFile f("x");
+  std::string missing = f.dir() + "/none.txt";
+  EXPECT_EQ(open_failure(missing.c_str()), error_report("Can't open \"" + missing + "\"."));
+  EXPECT_EQ(open_failure(f.dir().c_str()), error_report("Can't open \"" + f.dir() + "\"."));
+  EXPECT_EQ(open_failure("/"), error_report("Can't open \"/\"."));
+}
+
+TEST(OpenInput, FailingReadEndsTheRun) {
+  // Reading the process's own memory at offset 0 fails: a real read error.
+  testing::internal::CaptureStdout();
+  bool thrown = false;
+  try {
+    InStream* in = open_input("/proc/self/mem");
+    PString line;
+    while (read_line(&line, 170, in) != nullptr) {
+    }
+    close_input(in);
+  } catch (const EarlyEnd& end) {
+    thrown = end.status == kExitFatal;
+  }
+  release_input_streams();
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("Can't read \"/proc/self/mem\"."));
+}

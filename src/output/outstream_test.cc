@@ -1,0 +1,244 @@
+#include "output/outstream.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "e2e.h"
+#include "run/fatal.h"
+#include "settings/settings.h"
+#include "text/pstring.h"
+
+namespace {
+
+Span span(const std::string& s) {
+  return {s.data(), s.size()};
+}
+
+// n bytes that differ from their neighbours, so that a byte out of place shows.
+std::string pattern(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; ++i)
+    s[i] = static_cast<char>('!' + i % 90);
+  return s;
+}
+
+class OutStreamTest : public testing::Test {
+ protected:
+  void SetUp() override { reset_settings(); }
+  void TearDown() override {
+    release_output_streams();
+    reset_settings();
+  }
+
+  std::string path(const char* name) const { return dir_.dir() + "/" + name; }
+
+  long size_of(const char* name) const {
+    struct stat st;
+    if (stat(path(name).c_str(), &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+  }
+
+  // The stream keeps the name, so it has to outlive it.
+  OutStream* open(const char* name) {
+    names_.push_back(path(name));
+    return open_output(names_.back().c_str());
+  }
+
+  Scratch dir_;
+  std::deque<std::string> names_;  // stable addresses
+};
+
+using PutLine = OutStreamTest;
+using MyFputs = OutStreamTest;
+using OpenOutput = OutStreamTest;
+using CloseOutput = OutStreamTest;
+
+}  // namespace
+
+TEST_F(PutLine, TrimsTrailingWhiteSpaceAndEndsWithCrLf) {
+  struct {
+    std::string line;
+    std::string written;
+  } samples[] = {
+      {"", "\r\n"},
+      {"   ", "\r\n"},
+      {"\r\n", "\r\n"},
+      {"abc\n", "abc\r\n"},
+      {"abc\r\n", "abc\r\n"},
+      {"abc \t \r\n", "abc\r\n"},
+      {"x\t\n\v\f\r ", "x\r\n"},  // all of 9 to 13 and 32
+      {"a\tb c\r\n", "a\tb c\r\n"},
+      {"\r\nx", "\r\nx\r\n"},
+      {"  lead", "  lead\r\n"},
+      // Only 9 to 13 and 32 are white space.
+      {"x\x08", "x\x08\r\n"},
+      {"x\x0e", "x\x0e\r\n"},
+      {"x\x1f", "x\x1f\r\n"},
+      {std::string("x\0", 2), std::string("x\0\r\n", 4)},
+      {"x\x85", "x\x85\r\n"},
+      {"x\xa0", "x\xa0\r\n"},
+      {"x\xff \r\n", "x\xff\r\n"},
+  };
+  for (const auto& s : samples) {
+    Settings.Sided = 1;
+    Settings.OutAll = open("QUIRLO.OUT");
+    put_line(span(s.line), 1);
+    close_output(Settings.OutAll);
+    Settings.OutAll = nullptr;
+    EXPECT_EQ(visible(dir_.read("QUIRLO.OUT")), visible(s.written)) << "line " << visible(s.line);
+  }
+}
+
+TEST_F(PutLine, EmptyLineStaysCrLf) {
+  Settings.Sided = 1;
+  Settings.OutAll = open("QUIRLO.OUT");
+  for (int i = 0; i < 3000; ++i)
+    put_line(span_of(EmptyLine), i % 2);
+  close_output(Settings.OutAll);
+  Settings.OutAll = nullptr;
+  EXPECT_EQ(EmptyLine.len, 2);
+  EXPECT_EQ(std::string(EmptyLine.text, 2), "\r\n");
+  EXPECT_EQ(dir_.read("QUIRLO.OUT"), repeat("\r\n", 3000));
+}
+
+TEST_F(PutLine, RoutesByPageParityOnlyInTwoSidedPrinting) {
+  Settings.Sided = 1;
+  Settings.OutAll = open("QUIRLO.OUT");
+  put_line(span("odd"), 1);
+  put_line(span("even"), 0);
+  put_line(span("odd too"), 7);
+  close_output(Settings.OutAll);
+  Settings.OutAll = nullptr;
+  EXPECT_EQ(dir_.read("QUIRLO.OUT"), "odd\r\neven\r\nodd too\r\n");
+
+  Settings.Sided = 2;
+  Settings.OutEven = open("QUIRLO.EVN");
+  Settings.OutOdd = open("QUIRLO.ODD");
+  put_line(span("page 1"), 1);
+  put_line(span("page 2"), 0);
+  put_line(span_of(EmptyLine), 0);
+  put_line(span("page 3"), 255);
+  close_output(Settings.OutEven);
+  close_output(Settings.OutOdd);
+  Settings.OutEven = Settings.OutOdd = nullptr;
+  EXPECT_EQ(dir_.read("QUIRLO.ODD"), "page 1\r\npage 3\r\n");
+  EXPECT_EQ(dir_.read("QUIRLO.EVN"), "page 2\r\n\r\n");
+}
+
+TEST_F(OpenOutput, EmptiesAnEarlierFile) {
+  dir_.write("QUIRLO.OUT", "an earlier run\r\n");
+  OutStream* out = open("QUIRLO.OUT");
+  EXPECT_EQ(size_of("QUIRLO.OUT"), 0);
+  close_output(out);
+  EXPECT_EQ(size_of("QUIRLO.OUT"), 0);
+}
+
+TEST_F(OpenOutput, DirectoryInTheWayEndsTheRun) {
+  std::string dir = path("QUIRLO.OUT");
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(open_output(dir.c_str()), EarlyEnd);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("Can't create \"" + dir + "\"."));
+}
+
+TEST_F(CloseOutput, StreamThatReceivedNothingLeavesAnEmptyFile) {
+  OutStream* out = open("QUIRLO.EVN");
+  close_output(out);
+  EXPECT_TRUE(dir_.exists("QUIRLO.EVN"));
+  EXPECT_EQ(size_of("QUIRLO.EVN"), 0);
+}
+
+TEST_F(MyFputs, TextEndingAtTheBufferEndWritesTheBlockInThatCall) {
+  OutStream* out = open("QUIRLO.OUT");
+  std::string all = pattern(kOutBlockSize);
+  for (size_t at = 0; at < 16 * 255; at += 255)
+    myfputs(span(all.substr(at, 255)), out);
+  EXPECT_EQ(size_of("QUIRLO.OUT"), 0) << "nothing written before the buffer is full";
+  myfputs(span(all.substr(16 * 255)), out);  // the last 16 bytes
+  EXPECT_EQ(size_of("QUIRLO.OUT"), 4096);
+  EXPECT_EQ(out->pending, 0u);
+  close_output(out);
+  EXPECT_EQ(dir_.read("QUIRLO.OUT"), all);
+}
+
+TEST_F(MyFputs, TextCrossingTheBufferEndCompletesTheBlock) {
+  OutStream* out = open("QUIRLO.OUT");
+  std::string all = pattern(16 * 255 + 255);
+  for (size_t at = 0; at < all.size(); at += 255)
+    myfputs(span(all.substr(at, 255)), out);
+  EXPECT_EQ(size_of("QUIRLO.OUT"), 4096);
+  EXPECT_EQ(out->pending, all.size() - 4096);
+  close_output(out);
+  EXPECT_EQ(dir_.read("QUIRLO.OUT"), all);
+}
+
+TEST_F(MyFputs, Exactly8192BytesAreTwoBlocksAndNothingAtClose) {
+  OutStream* out = open("QUIRLO.OUT");
+  std::string all = pattern(8192);
+  // Texts of 0 to 254 bytes, so that the block ends fall inside texts too.
+  size_t at = 0;
+  for (size_t n = 0; at < all.size(); n = (n + 37) % 255) {
+    n = std::min(n, all.size() - at);
+    myfputs(span(all.substr(at, n)), out);
+    at += n;
+    long size = size_of("QUIRLO.OUT");
+    EXPECT_EQ(size, at < 4096 ? 0 : at < 8192 ? 4096 : 8192) << "after " << at << " bytes";
+  }
+  EXPECT_EQ(out->pending, 0u);
+  close_output(out);
+  EXPECT_EQ(dir_.read("QUIRLO.OUT"), all);
+}
+
+TEST_F(MyFputs, FullBufferEndsTheRun) {
+  OutStream* out = open("QUIRLO.OUT");
+  out->pending = kOutBlockSize;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(myfputs(span("x"), out), EarlyEnd);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("myfputs()"));
+}
+
+TEST_F(MyFputs, FailingBlockWriteEndsTheRun) {
+  ASSERT_EQ(symlink("/dev/full", path("QUIRLO.OUT").c_str()), 0);
+  OutStream* out = open("QUIRLO.OUT");
+  std::string text = pattern(255);
+  testing::internal::CaptureStdout();
+  size_t put = 0;
+  try {
+    while (put < 2 * kOutBlockSize) {
+      myfputs(span(text), out);
+      put += text.size();
+    }
+  } catch (const EarlyEnd& end) {
+    EXPECT_EQ(end.status, kExitFatal);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            error_report("Can't write \"" + path("QUIRLO.OUT") + "\"."));
+  EXPECT_EQ(put, 16u * 255u) << "the call that fills the block fails";
+}
+
+TEST_F(CloseOutput, FailingWriteOfTheRestEndsTheRun) {
+  ASSERT_EQ(symlink("/dev/full", path("QUIRLO.ODD").c_str()), 0);
+  OutStream* out = open("QUIRLO.ODD");
+  myfputs(span("some text\r\n"), out);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(close_output(out), EarlyEnd);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            error_report("Can't write \"" + path("QUIRLO.ODD") + "\"."));
+}
+
+TEST_F(CloseOutput, EarlyEndLeavesTheWholeBlocksOnly) {
+  OutStream* a = open("QUIRLO.EVN");
+  OutStream* b = open("QUIRLO.ODD");
+  std::string all = pattern(5000);
+  for (size_t at = 0; at < all.size(); at += 250)
+    myfputs(span(all.substr(at, 250)), a);
+  myfputs(span("pending only"), b);
+  release_output_streams();
+  EXPECT_EQ(dir_.read("QUIRLO.EVN"), all.substr(0, 4096));
+  EXPECT_EQ(size_of("QUIRLO.ODD"), 0);
+}

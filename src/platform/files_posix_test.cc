@@ -1,0 +1,86 @@
+#include "platform/files.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sets TZ for the life of the object and puts the old value back after.
+class ScopedTimeZone {
+ public:
+  explicit ScopedTimeZone(const char* tz) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    setenv("TZ", tz, 1);
+    tzset();
+  }
+  ~ScopedTimeZone() {
+    if (old_) {
+      setenv("TZ", old_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+// The packed words as "yyyy-mm-dd hh:mm", seconds left out.
+std::string unpacked(uint16_t date, uint16_t time) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d", 1980 + (date >> 9), (date >> 5) & 15,
+                date & 31, time >> 11, (time >> 5) & 63);
+  return buf;
+}
+
+}  // namespace
+
+TEST(PackDosTime, LocalTimeClampedTo1980Through2107) {
+  struct {
+    const char* tz;
+    int64_t seconds;
+    const char* expected;
+  } samples[] = {
+      {"UTC", 857552851, "1997-03-05 09:07"},  // 09:07:31
+      {"UTC", 315532800, "1980-01-01 00:00"},  // the first time a packed date holds
+      {"UTC", 315532799, "1980-01-01 00:00"},  // Dec 31 1979, 23:59:59
+      {"UTC", 0, "1980-01-01 00:00"},
+      {"UTC", -1, "1980-01-01 00:00"},
+      {"UTC", -10000000000LL, "1980-01-01 00:00"},  // 1653
+      {"UTC", 951825600, "2000-02-29 12:00"},
+      {"UTC", 4354819199LL, "2107-12-31 23:59"},   // the last time a packed date holds
+      {"UTC", 4354819200LL, "2107-12-31 23:59"},   // Jan 1 2108, 00:00
+      {"UTC", 32503680000LL, "2107-12-31 23:59"},  // 3000
+      // Further out than the system's calendar reaches: still the upper bound.
+      {"UTC", 100000000000000000LL, "2107-12-31 23:59"},
+      {"UTC", INT64_MAX, "2107-12-31 23:59"},
+      {"UTC", INT64_MIN, "1980-01-01 00:00"},
+      // Local time, also at the bounds: 5 hours behind UTC.
+      {"EST5", 857552851, "1997-03-05 04:07"},
+      {"EST5", 315550800, "1980-01-01 00:00"},  // 05:00 UTC is local midnight
+      {"EST5", 315543600, "1980-01-01 00:00"},  // 22:00 on Dec 31 1979, local
+      {"EST5", 4354837199LL, "2107-12-31 23:59"},
+      {"EST5", 4354837200LL, "2107-12-31 23:59"},
+  };
+  for (const auto& s : samples) {
+    ScopedTimeZone zone(s.tz);
+    uint16_t date = 0xabcd;
+    uint16_t time = 0xabcd;
+    pack_dos_time(s.seconds, &date, &time);
+    EXPECT_EQ(unpacked(date, time), s.expected) << s.seconds << " in " << s.tz;
+  }
+}
+
+TEST(PackDosTime, KeepsSecondsInTwoSecondSteps) {
+  ScopedTimeZone zone("UTC");
+  uint16_t date;
+  uint16_t time;
+  pack_dos_time(857552851, &date, &time);  // Mar 5 1997, 09:07:31
+  EXPECT_EQ(date, (17 << 9) | (3 << 5) | 5);
+  EXPECT_EQ(time, (9 << 11) | (7 << 5) | 15);
+}

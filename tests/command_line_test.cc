@@ -1,0 +1,383 @@
+// The command line end to end: what a wrong command line prints and leaves
+// behind, and what the switches change in the pages. The switches are watched
+// through the output (numbers, header and footer lines, which files exist, the
+// width of a TAB), never through the settings record.
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+namespace {
+
+// Everything off, one-sided, no margins: whatever a switch turns on shows.
+Config quiet_config() {
+  Config c;
+  c.PageHeight = "30";
+  c.PageWidth = "30";
+  c.TopMargin = "0";
+  c.BottomMargin = "0";
+  c.EvenMargin = "0";
+  c.OddMargin = "0";
+  c.EvenHeader = c.OddHeader = "HEAD";
+  c.EvenFooter = c.OddFooter = "FOOT";
+  c.UseHeader = "0";
+  c.UseFooter = "0";
+  return c;
+}
+
+// Everything on, two-sided: whatever a switch turns off shows.
+Config loud_config() {
+  Config c = quiet_config();
+  c.Sided = "2";
+  c.Numbered = "1";
+  c.UseHeader = "1";
+  c.UseFooter = "1";
+  return c;
+}
+
+// A directory with QUIRLO.CFG (quiet), loud.cfg, and the input a.txt, a TAB
+// before an x.
+struct Fixture {
+  Scratch s;
+  Fixture() {
+    s.write("QUIRLO.CFG", quiet_config().text());
+    s.write("loud.cfg", loud_config().text());
+    s.write("a.txt", "\tx\n");
+  }
+};
+
+// What the first page of a run shows, as "sided=1 num=0 header=0 footer=0
+// tab=8", or the run's status and report when it made no pages.
+std::string observe(const RunResult& r) {
+  std::string file;
+  std::string sided;
+  if (r.files.count("QUIRLO.OUT") != 0) {
+    file = r.files.at("QUIRLO.OUT");
+    sided = "1";
+  } else if (r.files.count("QUIRLO.ODD") != 0) {
+    file = r.files.at("QUIRLO.ODD");
+    sided = "2";
+  }
+  std::vector<std::string> lines = lines_of(file);
+  if (r.status != 0 || lines.size() < 30) {
+    return "status " + std::to_string(r.status) + ": " + visible(r.out);
+  }
+  bool header = lines[0] == "HEAD";
+  bool footer = lines[29] == "FOOT";
+  std::string body = lines[header ? 3 : 0];
+  bool numbered = body.rfind("1  ", 0) == 0;
+  if (numbered) body = body.substr(3);
+  return "sided=" + sided + " num=" + (numbered ? "1" : "0") + " header=" + (header ? "1" : "0") +
+         " footer=" + (footer ? "1" : "0") + " tab=" + std::to_string(body.find('x'));
+}
+
+// A file of length characters at path (relative to dir), made with openat
+// because the whole name can be longer than the system lets an absolute path
+// be. The directories and the file go when it goes.
+class DeepFile {
+ public:
+  DeepFile(const std::string& dir, size_t length, const std::string& content) {
+    fds_.push_back(open(dir.c_str(), O_DIRECTORY | O_RDONLY));
+    while (length - path_.size() > NAME_MAX) {
+      std::string part(200, 'd');
+      mkdirat(fds_.back(), part.c_str(), 0700);
+      fds_.push_back(openat(fds_.back(), part.c_str(), O_DIRECTORY | O_RDONLY));
+      parts_.push_back(part);
+      path_ += part + "/";
+    }
+    leaf_ = std::string(length - path_.size(), 'f');
+    path_ += leaf_;
+    int fd = openat(fds_.back(), leaf_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    close(fd);
+  }
+  ~DeepFile() {
+    unlinkat(fds_.back(), leaf_.c_str(), 0);
+    for (size_t i = parts_.size(); i > 0; --i) {
+      close(fds_[i]);
+      unlinkat(fds_[i - 1], parts_[i - 1].c_str(), AT_REMOVEDIR);
+    }
+    close(fds_[0]);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::vector<int> fds_;
+  std::vector<std::string> parts_;
+  std::string leaf_;
+  std::string path_;
+};
+
+std::string real_dir_of(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  std::string r = real != nullptr ? real : "";
+  std::free(real);
+  return r.substr(0, r.rfind('/') + 1);
+}
+
+std::string stamp(time_t t) {
+  char buf[64];
+  struct tm tm;
+  gmtime_r(&t, &tm);
+  strftime(buf, sizeof buf, "%b/%d/%Y, %H:%M", &tm);
+  return buf;
+}
+
+}  // namespace
+
+TEST(CommandLine, WrongCommandLinesEndBeforeAnything) {
+  struct {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{}, kUsageText},
+      {{"-num"}, kUsageText},  // an option as the last argument
+      {{"a.txt", "-num"}, kUsageText},
+      {{"a.txt", "-x", "b.txt"}, kUsageText},
+      {{"-numx", "a.txt"}, kUsageText},
+      {{"-number", "a.txt"}, kUsageText},
+      {{"-headerx", "a.txt"}, kUsageText},
+      {{"-footer=", "a.txt"}, kUsageText},
+      {{"-headfooterx", "a.txt"}, kUsageText},
+      {{"-head", "a.txt"}, kUsageText},
+      {{"-nu", "a.txt"}, kUsageText},
+      {{"-", "a.txt"}, kUsageText},
+      {{"--num", "a.txt"}, kUsageText},
+      {{"-x", "a.txt"}, kUsageText},
+      {{"-12", "a.txt"}, kUsageText},
+      {{"-1+", "a.txt"}, kUsageText},
+      {{"-cc", "loud.cfg", "a.txt"}, kUsageText},
+      {{"-tabs", "4", "a.txt"}, kUsageText},
+      {{"-tab4", "a.txt"}, kUsageText},
+      {{"-tab", "a.txt"}, kUsageText},  // the value would be the last argument
+      {{"-c", "a.txt"}, kUsageText},
+      {{"-c", "loud.cfg", "-tab"}, kUsageText},
+      {{"-tab", "4", "-num"}, kUsageText},
+      {{"-tab", "0", "a.txt"}, kUsageText},
+      {{"-tab", "17", "a.txt"}, kUsageText},
+      {{"-tab", "x", "a.txt"}, kUsageText},
+      {{"-tab", "65537", "a.txt"}, kUsageText},  // 1 in its low 16 bits
+      {{"-tab", "-3", "a.txt"}, kUsageText},
+      {{"-tab", "+4", "a.txt"}, kUsageText},
+      {{"-tab", "4x", "a.txt"}, kUsageText},
+      {{"-tab", "", "a.txt"}, kUsageText},
+      {{"a.txt", "b.txt"}, kMultipleFilesText},
+      {{"a.txt", "b.txt", "c.txt"}, kMultipleFilesText},
+      {{"-num", "a.txt", "b.txt"}, kMultipleFilesText},
+      {{"*.txt"}, kMultipleFilesText},
+      {{"report?.txt"}, kMultipleFilesText},
+      {{"-num", "-tab", "4", "*.txt"}, kMultipleFilesText},
+      {{"a.txt", "*.txt"}, kMultipleFilesText},
+      // Usage errors come first, in the order of the arguments.
+      {{"a.txt", "b.txt", "-num"}, kUsageText},
+      {{"-numx", "a.txt", "b.txt"}, kUsageText},
+      {{"-numx", "*.txt"}, kUsageText},
+      {{"-tab", "99", "a.txt", "b.txt"}, kUsageText},
+      {{"*.txt", "b.txt", "-tab"}, kUsageText},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.s.write("b.txt", "b\n");
+    RunResult r = f.s.run(c.args);
+    std::string args;
+    for (const std::string& a : c.args)
+      args += " [" + a + "]";
+    EXPECT_EQ(r.out, c.out) << "args:" << args;
+    EXPECT_EQ(r.err, "") << "args:" << args;
+    EXPECT_EQ(r.status, 2) << "args:" << args;
+    EXPECT_EQ(r.files.size(), 4u) << "args:" << args;  // the two configs and two inputs only
+  }
+}
+
+TEST(CommandLine, SwitchesShowInThePages) {
+  struct {
+    std::vector<std::string> args;
+    const char* seen;
+  } cases[] = {
+      {{}, "sided=1 num=0 header=0 footer=0 tab=8"},
+      {{"-c", "loud.cfg"}, "sided=2 num=1 header=1 footer=1 tab=8"},
+      {{"-num"}, "sided=1 num=1 header=0 footer=0 tab=8"},
+      {{"-num+"}, "sided=1 num=1 header=0 footer=0 tab=8"},
+      {{"-num+x"}, "sided=1 num=1 header=0 footer=0 tab=8"},  // one character is read
+      {{"-c", "loud.cfg", "-num-"}, "sided=2 num=0 header=1 footer=1 tab=8"},
+      {{"-c", "loud.cfg", "-num--"}, "sided=2 num=0 header=1 footer=1 tab=8"},
+      {{"-header"}, "sided=1 num=0 header=1 footer=0 tab=8"},
+      {{"-footer+"}, "sided=1 num=0 header=0 footer=1 tab=8"},
+      {{"-headfooter"}, "sided=1 num=0 header=1 footer=1 tab=8"},
+      {{"-c", "loud.cfg", "-header-"}, "sided=2 num=1 header=0 footer=1 tab=8"},
+      {{"-c", "loud.cfg", "-footer-"}, "sided=2 num=1 header=1 footer=0 tab=8"},
+      {{"-c", "loud.cfg", "-headfooter-"}, "sided=2 num=1 header=0 footer=0 tab=8"},
+      {{"-2"}, "sided=2 num=0 header=0 footer=0 tab=8"},
+      {{"-c", "loud.cfg", "-1"}, "sided=1 num=1 header=1 footer=1 tab=8"},
+      {{"-tab", "4"}, "sided=1 num=0 header=0 footer=0 tab=4"},
+      {{"-tab", "16"}, "sided=1 num=0 header=0 footer=0 tab=16"},
+      {{"-tab", "01"}, "sided=1 num=0 header=0 footer=0 tab=1"},
+      // The last one given wins.
+      {{"-num-", "-num"}, "sided=1 num=1 header=0 footer=0 tab=8"},
+      {{"-c", "loud.cfg", "-num", "-num-"}, "sided=2 num=0 header=1 footer=1 tab=8"},
+      {{"-1", "-2"}, "sided=2 num=0 header=0 footer=0 tab=8"},
+      {{"-c", "loud.cfg", "-2", "-1"}, "sided=1 num=1 header=1 footer=1 tab=8"},
+      {{"-tab", "4", "-tab", "2"}, "sided=1 num=0 header=0 footer=0 tab=2"},
+      {{"-c", "loud.cfg", "-c", "QUIRLO.CFG"}, "sided=1 num=0 header=0 footer=0 tab=8"},
+      {{"-c", "loud.cfg", "-headfooter-", "-header+"}, "sided=2 num=1 header=1 footer=0 tab=8"},
+      {{"-headfooter", "-footer-"}, "sided=1 num=0 header=1 footer=0 tab=8"},
+      {{"-c", "loud.cfg", "-footer-", "-headfooter"}, "sided=2 num=1 header=1 footer=1 tab=8"},
+      {{"-header+", "-headfooter-"}, "sided=1 num=0 header=0 footer=0 tab=8"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    std::vector<std::string> args = c.args;
+    args.push_back("a.txt");
+    std::string shown;
+    for (const std::string& a : c.args)
+      shown += " [" + a + "]";
+    EXPECT_EQ(observe(f.s.run(args)), c.seen) << "args:" << shown;
+  }
+}
+
+TEST(CommandLine, OptionWordsIgnoreLetterCase) {
+  struct {
+    std::vector<std::string> args;
+    const char* seen;
+  } cases[] = {
+      {{"-NUM"}, "sided=1 num=1 header=0 footer=0 tab=8"},
+      {{"-Num+"}, "sided=1 num=1 header=0 footer=0 tab=8"},
+      {{"-HEADER"}, "sided=1 num=0 header=1 footer=0 tab=8"},
+      {{"-FoOtEr"}, "sided=1 num=0 header=0 footer=1 tab=8"},
+      {{"-HeadFooter+"}, "sided=1 num=0 header=1 footer=1 tab=8"},
+      {{"-Tab", "4"}, "sided=1 num=0 header=0 footer=0 tab=4"},
+      {{"-TAB", "16"}, "sided=1 num=0 header=0 footer=0 tab=16"},
+      {{"-C", "loud.cfg"}, "sided=2 num=1 header=1 footer=1 tab=8"},
+      {{"-C", "loud.cfg", "-NUM-"}, "sided=2 num=0 header=1 footer=1 tab=8"},
+      {{"-C", "loud.cfg", "-HEADFOOTER-"}, "sided=2 num=1 header=0 footer=0 tab=8"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    std::vector<std::string> args = c.args;
+    args.push_back("a.txt");
+    EXPECT_EQ(observe(f.s.run(args)), c.seen) << "first arg: " << c.args[0];
+  }
+}
+
+TEST(CommandLine, ValueIsTheNextArgumentWhateverItLooksLike) {
+  Fixture f;
+  // Two-sided with header and footer but no numbers: neither quiet nor loud.
+  Config c = loud_config();
+  c.Numbered = "0";
+  f.s.write("-num", c.text());
+  f.s.write("-tab", c.text());
+  EXPECT_EQ(observe(f.s.run({"-c", "-num", "a.txt"})), "sided=2 num=0 header=1 footer=1 tab=8");
+  EXPECT_EQ(observe(f.s.run({"-c", "-tab", "a.txt"})), "sided=2 num=0 header=1 footer=1 tab=8");
+  EXPECT_EQ(observe(f.s.run({"-tab", "4", "-c", "-num", "a.txt"})),
+            "sided=2 num=0 header=1 footer=1 tab=4");
+}
+
+TEST(CommandLine, ConfigNameOfMoreThan4095CharactersIsTooLong) {
+  Fixture f;
+  DeepFile deep(f.s.dir(), 4095, loud_config().text());
+  EXPECT_EQ(observe(f.s.run({"-c", deep.path(), "a.txt"})),
+            "sided=2 num=1 header=1 footer=1 tab=8");
+
+  for (const std::string& name : {deep.path() + "x", std::string(5000, 'n')}) {
+    Fixture g;
+    g.s.write("QUIRLO.OUT", "earlier output");
+    RunResult r = g.s.run({"-c", name, "a.txt"});
+    EXPECT_EQ(r.out, error_report("File name too long.")) << "length " << name.size();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files.at("QUIRLO.OUT"), "earlier output");
+  }
+
+  // A name that fits, but not behind the program's directory.
+  Fixture h;
+  RunResult r = h.s.run({"-c", std::string(4090, 'n'), "a.txt"}, "/nowhere/quirlo");
+  EXPECT_EQ(r.out, error_report("File name too long."));
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(ProgramDir, IsArgv0UpToItsLastSlashOrTheExecutablesDirectory) {
+  std::string exe_dir = real_dir_of(QUIRLO_BINARY);
+  ASSERT_FALSE(exe_dir.empty());
+  struct {
+    std::string argv0;
+    std::string dir;
+  } cases[] = {
+      {"/nowhere/quirlo", "/nowhere/"},
+      {"/nowhere/", "/nowhere/"},
+      {"/quirlo", "/"},
+      {"rel/bin/quirlo", "rel/bin/"},
+      {"/no\\where:x/quirlo", "/no\\where:x/"},  // only "/" separates directories
+      {"quirlo", exe_dir},
+      {"C:\\DOS\\QUIRLO.EXE", exe_dir},
+      {"", exe_dir},
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    s.write("a.txt", "text\n");
+    RunResult r = s.run({"a.txt"}, c.argv0);
+    EXPECT_EQ(r.out, error_report("Can't open \"" + c.dir + "QUIRLO.CFG\"."))
+        << "argv0: " << c.argv0;
+    EXPECT_EQ(r.status, 1) << "argv0: " << c.argv0;
+  }
+
+  // A directory too long to hold: any bounded outcome, as long as it is one
+  // clean report.
+  Scratch s;
+  s.write("a.txt", "text\n");
+  RunResult r = s.run({"a.txt"}, "/" + std::string(5000, 'd') + "/quirlo");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.rfind("\n!*** ERROR ***! ", 0), 0u) << visible(r.out);
+  EXPECT_EQ(r.out.find('\n', 1), r.out.size() - 2) << visible(r.out);
+  EXPECT_EQ(r.files.size(), 1u);
+}
+
+TEST(DateStamps, HeaderShowsTheFileTimeAndTheRunTime) {
+  struct {
+    time_t mtime;
+    const char* shown;
+  } cases[] = {
+      {857552851, "Mar/05/1997, 09:07"},   // 09:07:31
+      {315532800, "Jan/01/1980, 00:00"},   // the first time a packed date holds
+      {315532799, "Jan/01/1980, 00:00"},   // a second before it
+      {0, "Jan/01/1980, 00:00"},           //
+      {-86400, "Jan/01/1980, 00:00"},      // before 1970
+      {1709251199, "Feb/29/2024, 23:59"},  // a leap day
+      {4354819199, "Dec/31/2107, 23:59"},  // the last time a packed date holds
+      {4354819200, "Dec/31/2107, 23:59"},  // a second after it
+      {7258118400, "Dec/31/2107, 23:59"},  // 2200
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    Config cfg = quiet_config();
+    cfg.PageWidth = "40";
+    cfg.OddHeader = "\\ftime|\\ptime";
+    cfg.UseHeader = "1";
+    s.write("QUIRLO.CFG", cfg.text());
+    s.write("a.txt", "text\n");
+    struct timespec times[2] = {{c.mtime, 0}, {c.mtime, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (s.dir() + "/a.txt").c_str(), times, 0), 0);
+    struct stat st;
+    ASSERT_EQ(stat((s.dir() + "/a.txt").c_str(), &st), 0);
+    if (st.st_mtime != c.mtime) {
+      ADD_FAILURE() << "the file system cannot hold mtime " << c.mtime;
+      continue;
+    }
+    time_t before = time(nullptr);
+    RunResult r = s.run({"a.txt"});
+    time_t after = time(nullptr);
+    ASSERT_EQ(r.status, 0) << visible(r.out);
+    std::string header = lines_of(r.files.at("QUIRLO.OUT"))[0];
+    EXPECT_EQ(header.substr(0, 19), std::string(c.shown) + "|") << "mtime " << c.mtime;
+    std::string run_time = header.substr(19);
+    EXPECT_TRUE(run_time == stamp(before) || run_time == stamp(after)) << run_time;
+  }
+}

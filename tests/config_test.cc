@@ -1,0 +1,618 @@
+// The configuration file end to end: where it is found, the form of its
+// lines, the checks of its entries and their messages, and what the entries
+// do to the pages. Every refused configuration must leave the output of an
+// earlier run as it was and print nothing but its report.
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+namespace {
+
+// s right-aligned in a line of width characters.
+std::string pad(size_t width, const std::string& s) {
+  return std::string(width - s.size(), ' ') + s;
+}
+
+std::string lf_only(std::string text) {
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;)
+    text.erase(at, 1);
+  return text;
+}
+
+std::string without_last_line_end(std::string text) {
+  text.resize(text.size() - 2);
+  return text;
+}
+
+std::string range(const std::string& what) {
+  return "QUIRLO.CFG, entry " + what + " out of range.";
+}
+
+const char kMissing[] = "\"QUIRLO.CFG\" corrupt.  Some entries missing.";
+const char kTooSmall[] = "QUIRLO.CFG, PageHeight=30 too small for margins, header and footer.";
+
+std::string too_long(int entry) {
+  return "Line " + std::to_string(entry) +
+         " in configuration file QUIRLO.CFG longer than 80 characters.";
+}
+
+std::string args_of(const std::vector<std::string>& args) {
+  std::string s;
+  for (const std::string& a : args)
+    s += " [" + a + "]";
+  return s;
+}
+
+std::map<std::string, std::string> files_in(const Scratch& s) {
+  std::map<std::string, std::string> files;
+  if (DIR* d = opendir(s.dir().c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      struct stat st;
+      std::string name = e->d_name;
+      if (lstat((s.dir() + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        files[name] = s.read(name);
+      }
+    }
+    closedir(d);
+  }
+  return files;
+}
+
+// Runs quirlo on a.txt after an earlier run's output has been put in place,
+// and expects the run to end with message alone, leaving every file as it was.
+void expect_refused(const Scratch& s, std::vector<std::string> args, const std::string& message,
+                    const std::string& argv0 = QUIRLO_BINARY) {
+  s.write("a.txt", "text\n");
+  s.write("QUIRLO.OUT", "earlier one-sided output\r\n");
+  s.write("QUIRLO.ODD", "earlier odd pages\r\n");
+  s.write("QUIRLO.EVN", "earlier even pages\r\n");
+  std::map<std::string, std::string> before = files_in(s);
+  std::string shown = args_of(args);
+  args.push_back("a.txt");
+  RunResult r = s.run(args, argv0);
+  EXPECT_EQ(visible(r.out), visible(error_report(message))) << "args:" << shown;
+  EXPECT_EQ(r.err, "") << "args:" << shown;
+  EXPECT_EQ(r.status, 1) << "args:" << shown;
+  EXPECT_EQ(r.files, before) << "args:" << shown;
+}
+
+// A small page without margins, header and footer off; the TAB of the input
+// line shows TabSize.
+Config small_config() {
+  Config c;
+  c.PageHeight = "30";
+  c.PageWidth = "40";
+  c.TopMargin = "0";
+  c.BottomMargin = "0";
+  c.EvenMargin = "0";
+  c.OddMargin = "0";
+  c.UseHeader = "0";
+  c.UseFooter = "0";
+  return c;
+}
+
+struct Refusal {
+  std::string config;
+  std::vector<std::string> args;
+  std::string message;
+};
+
+void expect_all_refused(const std::vector<Refusal>& cases) {
+  for (const Refusal& c : cases) {
+    Scratch s;
+    s.write("QUIRLO.CFG", c.config);
+    SCOPED_TRACE("QUIRLO.CFG:\n" + visible(c.config));
+    expect_refused(s, c.args, c.message);
+  }
+}
+
+std::string spaces(int n) {
+  return std::string(n, ' ');
+}
+std::string line(const std::string& s) {
+  return s + "\r\n";
+}
+std::string blank(int n) {
+  return repeat("\r\n", n);
+}
+
+}  // namespace
+
+TEST(ConfigFile, MissingEntries) {
+  Config no_even_header;
+  no_even_header.EvenHeader = "";
+  Config comment_footer;
+  comment_footer.OddFooter = "   % only a comment";
+  Config percent_header;
+  percent_header.EvenHeader = "%\\page";
+  Config blank_template;
+  blank_template.OddHeader = " \t ";
+  Config no_last;
+  no_last.UseFooter = "";
+  Config bad_and_missing;  // missing entries are told before bad ones
+  bad_and_missing.PageHeight = "100";
+  bad_and_missing.EvenHeader = "";
+  expect_all_refused({
+      {"", {}, kMissing},
+      {"% only\r\n% comments\r\n\r\n   \r\n", {}, kMissing},
+      {no_last.text(), {}, kMissing},
+      {no_even_header.text(), {}, kMissing},  // the later entries move up by one
+      {comment_footer.text(), {}, kMissing},
+      {percent_header.text(), {}, kMissing},
+      {blank_template.text(), {}, kMissing},
+      {bad_and_missing.text(), {}, kMissing},
+      {bad_and_missing.text(), {"-tab", "4"}, kMissing},
+  });
+}
+
+TEST(ConfigFile, LinesLongerThanAllowed) {
+  // 80 characters before CR LF, 81 before a lone LF, 82 without a line end.
+  Config crlf;
+  crlf.PageHeight = pad(81, "66");
+  Config lone_lf;
+  lone_lf.Sided = pad(82, "1");
+  Config last;
+  last.UseFooter = pad(83, "1");
+  Config much_longer;
+  much_longer.BottomMargin = std::string(200, '3');
+  Config comment;
+  comment.TopMargin = "3 %" + std::string(78, '-');
+  Config late;
+  late.Numbered = pad(81, "0");
+  std::string after_comments = "% one\r\n\r\n% two\r\n" + crlf.text();
+  std::string long_comment_line = "%" + std::string(80, '=') + "\r\n";
+  expect_all_refused({
+      {crlf.text(), {}, too_long(1)},
+      {after_comments, {}, too_long(1)},  // the entry's number, not the line's
+      {lf_only(lone_lf.text()), {}, too_long(3)},
+      {without_last_line_end(last.text()), {}, too_long(15)},
+      {much_longer.text(), {}, too_long(5)},
+      {comment.text(), {}, too_long(4)},
+      {late.text(), {}, too_long(13)},
+      {long_comment_line + Config().text(), {}, too_long(1)},
+      {"66\r\n80\r\n" + long_comment_line + Config().text(), {}, too_long(3)},
+      {Config().text() + long_comment_line, {}, too_long(16)},     // lines after the last entry too
+      {Config().text() + std::string(83, 'x'), {}, too_long(16)},  // no line end: 82 allowed
+  });
+}
+
+TEST(ConfigFile, ValuesOutsideTheirRanges) {
+  struct {
+    void (*set)(Config&);
+    std::string message;
+  } cases[] = {
+      {[](Config& c) { c.PageHeight = "29"; }, range("1, PageHeight=29")},
+      {[](Config& c) { c.PageHeight = "81"; }, range("1, PageHeight=81")},
+      {[](Config& c) { c.PageHeight = "100"; }, range("1, PageHeight=100")},
+      {[](Config& c) { c.PageHeight = "65566"; }, range("1, PageHeight=65566")},  // 30 in 16 bits
+      {[](Config& c) { c.PageHeight = "ten"; }, range("1, PageHeight=-1")},
+      {[](Config& c) { c.PageHeight = "66 lines"; }, range("1, PageHeight=-1")},
+      {[](Config& c) { c.PageHeight = "+66"; }, range("1, PageHeight=-1")},
+      {[](Config& c) { c.PageHeight = "99999999999"; }, range("1, PageHeight=-1")},
+      {[](Config& c) { c.PageHeight = "-"; }, range("1, PageHeight=0")},
+      {[](Config& c) { c.PageWidth = "29"; }, range("2, PageWidth=29")},
+      {[](Config& c) { c.PageWidth = "91"; }, range("2, PageWidth=91")},
+      {[](Config& c) { c.Sided = "0"; }, range("3, Sided=0")},
+      {[](Config& c) { c.Sided = "3"; }, range("3, Sided=3")},
+      {[](Config& c) { c.Sided = "65537"; }, range("3, Sided=65537")},
+      {[](Config& c) { c.Sided = "-65535"; }, range("3, Sided=-65535")},
+      {[](Config& c) { c.TopMargin = "31"; }, range("4, TopMargin=31")},
+      {[](Config& c) { c.TopMargin = "-1"; }, range("4, TopMargin=-1")},
+      {[](Config& c) { c.BottomMargin = "31"; }, range("5, BottomMargin=31")},
+      {[](Config& c) { c.EvenMargin = "41"; }, range("6, EvenMargin=41")},
+      {[](Config& c) { c.OddMargin = "41"; }, range("7, OddMargin=41")},
+      {[](Config& c) { c.OddMargin = "x"; }, range("7, OddMargin=-1")},
+      {[](Config& c) { c.TabSize = "0"; }, range("8, TabSize=0")},
+      {[](Config& c) { c.TabSize = "17"; }, range("8, TabSize=17")},
+      {[](Config& c) { c.TabSize = "ten"; }, range("8, TabSize=-1")},
+      {[](Config& c) { c.Numbered = "2"; }, range("13, Numbered = 2")},
+      {[](Config& c) { c.Numbered = "256"; }, range("13, Numbered = 256")},
+      {[](Config& c) { c.Numbered = "ten"; }, range("13, Numbered = -1")},
+      {[](Config& c) { c.UseHeader = "2"; }, range("14, UseHeader = 2")},
+      {[](Config& c) { c.UseFooter = "-1"; }, range("15, UseFooter = -1")},
+      {[](Config& c) { c.UseFooter = "0\x1a"; }, range("15, UseFooter = -1")},  // Ctrl-Z is text
+  };
+  std::vector<Refusal> refusals;
+  for (const auto& c : cases) {
+    Config cfg;
+    c.set(cfg);
+    refusals.push_back({cfg.text(), {}, c.message});
+  }
+  expect_all_refused(refusals);
+}
+
+TEST(ConfigFile, FirstBadEntryInCheckOrderWins) {
+  Config one_two;
+  one_two.PageHeight = "100";
+  one_two.PageWidth = "100";
+  Config two_thirteen;
+  two_thirteen.PageWidth = "100";
+  two_thirteen.Numbered = "2";
+  Config eight_thirteen;
+  eight_thirteen.TabSize = "0";
+  eight_thirteen.Numbered = "2";
+  Config seven_eight;
+  seven_eight.OddMargin = "99";
+  seven_eight.TabSize = "99";
+  Config fourteen_fifteen;
+  fourteen_fifteen.UseHeader = "2";
+  fourteen_fifteen.UseFooter = "2";
+  Config fifteen_small;  // a bad entry comes before too few body lines
+  fifteen_small.TopMargin = "12";
+  fifteen_small.BottomMargin = "12";
+  fifteen_small.PageHeight = "30";
+  fifteen_small.UseFooter = "7";
+  expect_all_refused({
+      {one_two.text(), {}, range("1, PageHeight=100")},
+      {two_thirteen.text(), {}, range("2, PageWidth=100")},
+      {eight_thirteen.text(), {}, range("8, TabSize=0")},
+      {seven_eight.text(), {}, range("7, OddMargin=99")},
+      {fourteen_fifteen.text(), {}, range("14, UseHeader = 2")},
+      {fifteen_small.text(), {}, range("15, UseFooter = 7")},
+      // The whole file is read before any value is checked.
+      {one_two.text() + std::string(90, '%') + "\r\n", {}, too_long(16)},
+  });
+}
+
+TEST(ConfigFile, SwitchesDoNotRescueBadEntries) {
+  Config sided3;
+  sided3.Sided = "3";
+  Config numbered2;
+  numbered2.Numbered = "2";
+  Config header2;
+  header2.UseHeader = "2";
+  Config footer9;
+  footer9.UseFooter = "9";
+  Config tab0;
+  tab0.TabSize = "0";
+  expect_all_refused({
+      {sided3.text(), {"-1"}, range("3, Sided=3")},
+      {sided3.text(), {"-2"}, range("3, Sided=3")},
+      {numbered2.text(), {"-num-"}, range("13, Numbered = 2")},
+      {header2.text(), {"-headfooter-"}, range("14, UseHeader = 2")},
+      {footer9.text(), {"-footer+"}, range("15, UseFooter = 9")},
+      // -tab leaves entry 8 alone, but not the entries after it.
+      {[] {
+         Config c;
+         c.TabSize = "ten";
+         c.Numbered = "3";
+         return c.text();
+       }(),
+       {"-tab", "4"},
+       range("13, Numbered = 3")},
+      {tab0.text(), {"-num"}, range("8, TabSize=0")},
+  });
+}
+
+TEST(ConfigFile, FewerThanTwoBodyLinesAreRefusedAfterTheSwitches) {
+  Config none;  // 30 - 12 - 12 - 3 - 3 = 0 body lines
+  none.PageHeight = "30";
+  none.TopMargin = "12";
+  none.BottomMargin = "12";
+  Config one = none;
+  one.BottomMargin = "11";
+  Config quiet = none;  // 6 body lines as written, none with header and footer
+  quiet.UseHeader = "0";
+  quiet.UseFooter = "0";
+  Config margins;  // no header or footer, 30 - 15 - 14 = 1
+  margins.PageHeight = "30";
+  margins.TopMargin = "15";
+  margins.BottomMargin = "14";
+  margins.UseHeader = "0";
+  margins.UseFooter = "0";
+  expect_all_refused({
+      {none.text(), {}, kTooSmall},
+      {one.text(), {}, kTooSmall},
+      {quiet.text(), {"-headfooter+"}, kTooSmall},
+      {quiet.text(), {"-header", "-footer"}, kTooSmall},
+      {margins.text(), {}, kTooSmall},
+  });
+}
+
+TEST(ConfigFile, AcceptedFilesRun) {
+  Config two;  // exactly 2 body lines: 30 - 12 - 10 - 3 - 3
+  two.PageHeight = "30";
+  two.TopMargin = "12";
+  two.BottomMargin = "10";
+  Config none = two;
+  none.BottomMargin = "12";
+  Config bounds_low = small_config();
+  bounds_low.PageWidth = "30";
+  bounds_low.TabSize = "1";
+  bounds_low.Numbered = "1";
+  Config bounds_high = small_config();
+  bounds_high.PageHeight = "80";
+  bounds_high.PageWidth = "90";
+  bounds_high.Sided = "2";
+  bounds_high.TopMargin = "30";
+  bounds_high.BottomMargin = "30";
+  bounds_high.EvenMargin = "40";
+  bounds_high.OddMargin = "40";
+  bounds_high.TabSize = "16";
+  bounds_high.UseHeader = "1";
+  bounds_high.UseFooter = "1";
+  Config forms;
+  forms.PageHeight = "\t 066 \t% leading zeros and white space";
+  forms.TopMargin = "-";  // no digits: 0
+  forms.BottomMargin = "-0";
+  Config crlf80;
+  crlf80.PageHeight = pad(80, "66");
+  Config lf81;
+  lf81.Sided = pad(81, "1");
+  Config last82;
+  last82.UseFooter = pad(82, "1");
+  Config word_tab;
+  word_tab.TabSize = "ten";
+  Config zero_tab;
+  zero_tab.TabSize = "0";
+  std::string comment80 = "%" + std::string(79, '=') + "\r\n";
+  struct {
+    std::string config;
+    std::vector<std::string> args;
+  } cases[] = {
+      {two.text(), {}},
+      {none.text(), {"-headfooter-"}},  // the check comes after the switches
+      {none.text(), {"-header-", "-footer-"}},
+      {bounds_low.text(), {}},
+      {bounds_high.text(), {}},
+      {forms.text(), {}},
+      {crlf80.text(), {}},
+      {lf_only(lf81.text()), {}},
+      {without_last_line_end(last82.text()), {}},
+      {without_last_line_end(Config().text()), {}},
+      {comment80 + Config().text() + comment80, {}},
+      {word_tab.text(), {"-tab", "4"}},  // entry 8 is not looked at
+      {zero_tab.text(), {"-tab", "4"}},
+      {Config().text() + "\x1a\r\n", {}},  // extra entries are ignored
+      {Config().text() + "anything 123 at all\r\n\r\n-5\r\n" + std::string(80, 'z'), {}},
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    s.write("QUIRLO.CFG", c.config);
+    s.write("a.txt", "text\n");
+    std::vector<std::string> args = c.args;
+    args.push_back("a.txt");
+    RunResult r = s.run(args);
+    EXPECT_EQ(r.status, 0) << "QUIRLO.CFG:\n" << visible(c.config) << visible(r.out);
+  }
+}
+
+TEST(ConfigFile, EntriesShowInThePages) {
+  struct {
+    void (*set)(Config&);
+    std::vector<std::string> args;
+    std::vector<std::string> first_lines;
+  } cases[] = {
+      // A "%" ends a template; white space around it goes.
+      {[](Config& c) {
+         c.OddHeader = "  Page % of";
+         c.UseHeader = "1";
+       },
+       {},
+       {"Page", "", "", spaces(8) + "x"}},
+      {[](Config& c) {
+         c.OddHeader = "\t[\\page]\t\t";
+         c.UseHeader = "1";
+       },
+       {},
+       {"[1]", "", "", spaces(8) + "x"}},
+      {[](Config& c) { c.TabSize = "4"; }, {}, {"    x"}},
+      {[](Config& c) { c.TabSize = "ten"; }, {"-tab", "3"}, {"   x"}},
+      {[](Config& c) { c.TabSize = "16"; }, {"-tab", "2"}, {"  x"}},  // -tab wins over the file
+      {[](Config& c) {
+         c.TopMargin = "2";
+         c.OddMargin = "007";
+       },
+       {},
+       {"", "", spaces(7 + 8) + "x"}},
+  };
+  for (const auto& c : cases) {
+    Config cfg = small_config();
+    c.set(cfg);
+    Scratch s;
+    s.write("QUIRLO.CFG", cfg.text());
+    s.write("a.txt", "\tx\n");
+    std::vector<std::string> args = c.args;
+    args.push_back("a.txt");
+    RunResult r = s.run(args);
+    ASSERT_EQ(r.status, 0) << visible(r.out);
+    std::vector<std::string> lines = lines_of(r.files["QUIRLO.OUT"]);
+    lines.resize(c.first_lines.size());
+    EXPECT_EQ(lines, c.first_lines) << "QUIRLO.CFG:\n" << visible(cfg.text());
+  }
+}
+
+TEST(ConfigFile, MessagesNameTheFileOrItsPath) {
+  // Range messages show ConfigFileName as given; the others the path opened.
+  // "@" stands for the scratch directory, the program's directory being @/bin.
+  Config bad;
+  bad.PageHeight = "100";
+  Config missing;
+  missing.UseFooter = "";
+  Config too_long_line;
+  too_long_line.PageWidth = pad(81, "80");
+  Config small;
+  small.PageHeight = "30";
+  small.TopMargin = "12";
+  small.BottomMargin = "12";
+  std::string long_name(70, 'n');
+
+  struct {
+    std::string name;  // where the configuration is written
+    std::string c_value;
+    std::string config;
+    std::string message;
+  } cases[] = {
+      {"bin/x.cfg", "x.cfg", bad.text(), "x.cfg, entry 1, PageHeight=100 out of range."},
+      {"bin/x.cfg", "x.cfg", missing.text(), "\"@/bin/x.cfg\" corrupt.  Some entries missing."},
+      {"bin/x.cfg", "x.cfg", too_long_line.text(),
+       "Line 2 in configuration file @/bin/x.cfg longer than 80 characters."},
+      {"bin/x.cfg", "x.cfg", small.text(),
+       "x.cfg, PageHeight=30 too small for margins, header and footer."},
+      {"sub/y.cfg", "sub/y.cfg", bad.text(), "sub/y.cfg, entry 1, PageHeight=100 out of range."},
+      {"sub/y.cfg", "sub/y.cfg", missing.text(), "\"sub/y.cfg\" corrupt.  Some entries missing."},
+      {long_name, long_name, bad.text(), long_name + ", entry 1, PageHeight=100 out of range."},
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    ASSERT_EQ(mkdir((s.dir() + "/bin").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((s.dir() + "/sub").c_str(), 0700), 0);
+    s.write(c.name, c.config);
+    std::string message = c.message;
+    if (size_t at = message.find('@'); at != std::string::npos) message.replace(at, 1, s.dir());
+    SCOPED_TRACE("written as " + c.name);
+    expect_refused(s, {"-c", c.c_value}, message, s.dir() + "/bin/quirlo");
+  }
+}
+
+TEST(ConfigFile, WorkedExample) {
+  const std::string example =
+      "% Layout for the office printer\r\n"
+      "66          % lines per page\r\n"
+      "80\r\n"
+      "2           % two-sided\r\n"
+      "3\r\n"
+      "3\r\n"
+      "5           % even pages\r\n"
+      "10\r\n"
+      "8\r\n"
+      "\r\n"
+      "\\page\\hfill\\filename\r\n"
+      "   \\filename\\hfill\\page    % odd pages\r\n"
+      "\\ptime\r\n"
+      "\\hfill\\ftime\r\n"
+      "1           % line numbers\r\n"
+      "1\r\n"
+      "0\r\n"
+      "% end\r\n";
+  std::string input = "a\tb\n";
+  for (int i = 2; i <= 60; ++i)
+    input += "line " + std::to_string(i) + "\n";
+  auto text = [](int i) { return i == 1 ? std::string("a       b") : "line " + std::to_string(i); };
+  auto number = [](int i) { return (i < 10 ? " " : "") + std::to_string(i) + "  "; };
+
+  // Two-sided, 57 body lines, numbers two digits wide, no footer.
+  std::string odd = blank(3) + line(spaces(10) + "A.TXT" + spaces(74) + "1") + blank(2);
+  for (int i = 1; i <= 57; ++i)
+    odd += line(spaces(10) + number(i) + text(i));
+  odd += blank(3);
+  std::string even = blank(3) + line(spaces(5) + "2" + spaces(74) + "A.TXT") + blank(2);
+  for (int i = 58; i <= 60; ++i)
+    even += line(spaces(5) + number(i) + text(i));
+  even += blank(54 + 3);
+
+  // With -1 -num- -footer+: one-sided, 54 body lines, the odd footer on every page.
+  std::string out;
+  for (int page = 1; page <= 2; ++page) {
+    out += blank(3) + line(spaces(10) + "A.TXT" + spaces(74) + std::to_string(page)) + blank(2);
+    int first = page == 1 ? 1 : 55;
+    int last = page == 1 ? 54 : 60;
+    for (int i = first; i <= last; ++i)
+      out += line(spaces(10) + text(i));
+    out += blank(54 - (last - first + 1));
+    out += blank(2) + line(spaces(10 + 62) + "Mar/05/1997, 09:07") + blank(3);
+  }
+
+  struct {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> outputs;
+    std::string closing;
+  } cases[] = {
+      {{},
+       {{"QUIRLO.ODD", odd}, {"QUIRLO.EVN", even}},
+       "Output written to QUIRLO.EVN and QUIRLO.ODD."},
+      {{"-1", "-num-", "-footer+"}, {{"QUIRLO.OUT", out}}, "Output written to QUIRLO.OUT."},
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    s.write("QUIRLO.CFG", example);
+    s.write("a.txt", input);
+    struct timespec times[2] = {{857552851, 0}, {857552851, 0}};  // Mar/05/1997, 09:07:31
+    ASSERT_EQ(utimensat(AT_FDCWD, (s.dir() + "/a.txt").c_str(), times, 0), 0);
+    std::vector<std::string> args = c.args;
+    args.push_back("a.txt");
+    RunResult r = s.run(args);
+    std::string shown = args_of(c.args);
+    EXPECT_EQ(r.status, 0) << "args:" << shown << "\n" << visible(r.out);
+    std::string closing = "\n\n" + c.closing + "\n\n";
+    EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), closing.size())), closing);
+    r.files.erase("QUIRLO.CFG");
+    r.files.erase("a.txt");
+    ASSERT_EQ(r.files.size(), c.outputs.size()) << "args:" << shown;
+    for (const auto& [name, content] : c.outputs) {
+      EXPECT_EQ(visible(r.files[name]), visible(content)) << name << ", args:" << shown;
+    }
+  }
+}
+
+TEST(ConfigLookup, CurrentDirectoryFirstThenProgramDir) {
+  Scratch s;
+  ASSERT_EQ(mkdir((s.dir() + "/bin").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((s.dir() + "/bin/sub").c_str(), 0700), 0);
+  std::string argv0 = s.dir() + "/bin/quirlo";
+  auto with_header = [](const char* header) {
+    Config c = small_config();
+    c.OddHeader = header;
+    c.UseHeader = "1";
+    return c.text();
+  };
+  s.write("QUIRLO.CFG", with_header("HERE"));
+  s.write("bin/QUIRLO.CFG", with_header("BIN"));
+  s.write("bin/sub/my.cfg", with_header("BIN SUB"));
+  s.write(".quirlo", with_header("DOT"));
+  s.write("a.txt", "text\n");
+  auto header_of = [&](std::vector<std::string> args) {
+    args.push_back("a.txt");
+    RunResult r = s.run(args, argv0);
+    return r.status == 0 ? lines_of(r.files["QUIRLO.OUT"])[0] : visible(r.out);
+  };
+  EXPECT_EQ(header_of({}), "HERE");
+  EXPECT_EQ(header_of({"-c", "sub/my.cfg"}), "BIN SUB");  // the name keeps its directory
+  EXPECT_EQ(header_of({"-c", ".quirlo"}), "DOT");
+  ASSERT_EQ(unlink((s.dir() + "/QUIRLO.CFG").c_str()), 0);
+  EXPECT_EQ(header_of({}), "BIN");
+}
+
+TEST(ConfigLookup, UnopenableConfigurations) {
+  struct {
+    std::string argv0;  // "@" stands for the scratch directory
+    std::vector<std::string> args;
+    std::vector<std::string> directories;
+    std::string message;
+  } cases[] = {
+      {"/nowhere/quirlo", {}, {}, "Can't open \"/nowhere/QUIRLO.CFG\"."},
+      {"/nowhere/quirlo", {"-c", "my.cfg"}, {}, "Can't open \"/nowhere/my.cfg\"."},
+      {"/nowhere/quirlo", {"-c", "sub/my.cfg"}, {"sub"}, "Can't open \"/nowhere/sub/my.cfg\"."},
+      {"/nowhere/quirlo", {"-c", ""}, {}, "Can't open \"/nowhere/\"."},
+      // A directory exists, but cannot be opened as a file.
+      {"/nowhere/quirlo", {}, {"QUIRLO.CFG"}, "Can't open \"QUIRLO.CFG\"."},
+      {"@/bin/quirlo", {}, {"bin", "bin/QUIRLO.CFG"}, "Can't open \"@/bin/QUIRLO.CFG\"."},
+      {"@/bin/quirlo", {"-c", ""}, {"bin"}, "Can't open \"@/bin/\"."},
+      // It opens, but cannot be read.
+      {"/nowhere/quirlo", {"-c", "/proc/self/mem"}, {}, "Can't read \"/proc/self/mem\"."},
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    auto place = [&](std::string text) {
+      for (size_t at; (at = text.find('@')) != std::string::npos;)
+        text.replace(at, 1, s.dir());
+      return text;
+    };
+    for (const std::string& d : c.directories) {
+      ASSERT_EQ(mkdir((s.dir() + "/" + d).c_str(), 0700), 0);
+    }
+    SCOPED_TRACE("argv0 " + c.argv0 + ", args:" + args_of(c.args));
+    expect_refused(s, c.args, place(c.message), place(c.argv0));
+  }
+}
