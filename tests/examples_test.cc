@@ -58,7 +58,9 @@ TEST(Examples, EachConfigurationPaginatesTheSample) {
       auto split = pages_of(r.files[name], c.page_height);
       ASSERT_FALSE(split.empty()) << name;
       EXPECT_NE(split.back().back(), "<short page>") << name << ":\n" << visible(r.files[name]);
-      if (pages != 0) EXPECT_EQ(split.size(), pages) << "both sides hold as many pages";
+      if (pages != 0) {
+        EXPECT_EQ(split.size(), pages) << "both sides hold as many pages";
+      }
       pages = split.size();
     }
     if (c.last_footer != nullptr) {
