@@ -115,18 +115,47 @@ std::vector<std::string> pages_of(const std::string& file, int page_height) {
   return pages;
 }
 
+// The pages in page order: odd ones from QUIRLO.ODD (or all from
+// QUIRLO.OUT), even ones from QUIRLO.EVN.
+std::vector<std::string> page_sequence(const std::string& odd, const std::string& even,
+                                       int page_height) {
+  std::vector<std::string> odd_pages = pages_of(odd, page_height);
+  std::vector<std::string> even_pages = pages_of(even, page_height);
+  std::vector<std::string> pages;
+  for (size_t i = 0; i < odd_pages.size() || i < even_pages.size(); ++i) {
+    if (i < odd_pages.size()) pages.push_back(odd_pages[i]);
+    if (i < even_pages.size()) pages.push_back(even_pages[i]);
+  }
+  return pages;
+}
+
+// Where a footer shows "Page \page of \npages", it counts the pages that
+// were written: the pre-scan's count and the layout agree.
+void check_page_numbers(const std::vector<std::string>& pages, const Choice& ch) {
+  for (size_t k = 0; k < pages.size(); ++k) {
+    bool odd_page = k % 2 == 0 || ch.sided == 1;
+    if (ch.templates[odd_page ? 3 : 2] != kTemplates[3]) continue;
+    // The footer line comes just before the bottom margin.
+    size_t start = 0;
+    for (int line = 0; line < ch.page_height - ch.bottom - 1; ++line) {
+      start = pages[k].find('\n', start) + 1;
+    }
+    unsigned long long number = 0;
+    unsigned long long count = 0;
+    fuzz::require(std::sscanf(pages[k].c_str() + start, " Page %llu of %llu", &number, &count) == 2,
+                  "the footer shows its page");
+    fuzz::require(number == k + 1, "pages are numbered in order");
+    fuzz::require(count == pages.size(), "the page count is the number of pages written");
+  }
+}
+
 // Without line numbers, header or footer, the pages add nothing but white
 // space to the text, and take nothing from it but white space and form
 // feeds: every other byte of the text is on the pages, in its order.
-void check_nothing_lost(const std::string& text, const std::string& odd, const std::string& even,
-                        int page_height) {
-  std::vector<std::string> odd_pages = pages_of(odd, page_height);
-  std::vector<std::string> even_pages = pages_of(even, page_height);
+void check_nothing_lost(const std::string& text, const std::vector<std::string>& pages) {
   std::string printed;
-  for (size_t i = 0; i < odd_pages.size() || i < even_pages.size(); ++i) {
-    if (i < odd_pages.size()) printed += visible_text(odd_pages[i]);
-    if (i < even_pages.size()) printed += visible_text(even_pages[i]);
-  }
+  for (const std::string& page : pages)
+    printed += visible_text(page);
   fuzz::require(printed == visible_text(text), "every character of the text is printed");
 }
 
@@ -137,15 +166,26 @@ bool has(const std::vector<std::string>& switches, const char* s) {
   return false;
 }
 
-// Whether the pages hold only the text: no line numbers, header or footer.
-bool bare_pages(const Choice& ch) {
-  bool numbered = has(ch.switches, "-num+") || (ch.numbered != 0 && !has(ch.switches, "-num-"));
-  bool blocks = (ch.use_header != 0 || ch.use_footer != 0) && !has(ch.switches, "-headfooter-");
-  return !numbered && !blocks;
+// The settings after the switches, as far as the checks need them.
+void apply_switches(Choice& ch) {
+  if (has(ch.switches, "-num+")) ch.numbered = 1;
+  if (has(ch.switches, "-num-")) ch.numbered = 0;
+  if (has(ch.switches, "-headfooter-")) ch.use_header = ch.use_footer = 0;
+  if (has(ch.switches, "-2")) ch.sided = 2;
 }
 
-void check_outcome(int status, const std::string& text, const Choice& ch) {
-  bool two_sided_switch = has(ch.switches, "-2");
+// Whether the pages hold only the text: no line numbers, header or footer.
+bool bare_pages(const Choice& ch) {
+  return !ch.numbered && !ch.use_header && !ch.use_footer;
+}
+
+void check_pages(const std::string& text, const std::vector<std::string>& pages, const Choice& ch) {
+  if (bare_pages(ch)) check_nothing_lost(text, pages);
+  if (ch.use_footer) check_page_numbers(pages, ch);
+}
+
+void check_outcome(int status, const std::string& text, Choice ch) {
+  apply_switches(ch);
   std::string out;
   fuzz::require(fuzz::read_file("stdout.txt", &out), "standard output captured");
   bool fatal = contains(out, "!*** ERROR ***! ");
@@ -155,13 +195,12 @@ void check_outcome(int status, const std::string& text, const Choice& ch) {
     return;
   }
   fuzz::require(!fatal, "a run with status 0 reports no error");
-  int sided = two_sided_switch ? 2 : ch.sided;
   std::string odd, even, all;
-  if (sided == 1) {
+  if (ch.sided == 1) {
     fuzz::require(contains(out, "Output written to QUIRLO.OUT."), "one-sided closing message");
     fuzz::require(fuzz::read_file("QUIRLO.OUT", &all), "QUIRLO.OUT kept");
     fuzz::require(line_count(all) % ch.page_height == 0, "whole pages in QUIRLO.OUT");
-    if (bare_pages(ch)) check_nothing_lost(text, all, "", ch.page_height);
+    check_pages(text, page_sequence(all, "", ch.page_height), ch);
     return;
   }
   fuzz::require(contains(out, "Output written to QUIRLO.EVN and QUIRLO.ODD."),
@@ -175,7 +214,7 @@ void check_outcome(int status, const std::string& text, const Choice& ch) {
   // even page is written.
   bool empty_file = odd_lines == 0 && even_lines == static_cast<size_t>(ch.page_height);
   fuzz::require(odd_lines == even_lines || empty_file, "as many even pages as odd ones");
-  if (bare_pages(ch)) check_nothing_lost(text, odd, even, ch.page_height);
+  if (!empty_file) check_pages(text, page_sequence(odd, even, ch.page_height), ch);
 }
 
 }  // namespace
