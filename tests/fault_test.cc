@@ -56,7 +56,7 @@ RunResult run_under_shim(const Scratch& s, const std::vector<std::string>& args,
                          const std::string& fault, const std::string& log_path = "") {
   EnvVar preload("LD_PRELOAD", QUIRLO_FAULT_SHIM);
   EnvVar asan("ASAN_OPTIONS", asan_options());
-  EnvVar spec("QUIRLO_FAULT", fault);
+  EnvVar request("QUIRLO_FAULT", fault);
   EnvVar log("QUIRLO_FAULT_LOG", log_path.empty() ? "/dev/null" : log_path);
   return s.run(args, "/nowhere/quirlo");
 }

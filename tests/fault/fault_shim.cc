@@ -62,12 +62,12 @@ F next_symbol(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-void parse_fault(const char* spec) {
+void parse_fault(const char* request) {
   char op[16];
   char kind[16];
   int name_at = 0;
-  if (sscanf(spec, "%15[^:]:%ld:%15[^:]:%n", op, &fault_call, kind, &name_at) != 3) return;
-  if (name_at == 0 || strlen(spec + name_at) >= kNameSize) return;
+  if (sscanf(request, "%15[^:]:%ld:%15[^:]:%n", op, &fault_call, kind, &name_at) != 3) return;
+  if (name_at == 0 || strlen(request + name_at) >= kNameSize) return;
   for (int i = 0; i < kOpCount; ++i) {
     if (strcmp(op, kOpNames[i]) == 0) {
       fault_op = static_cast<Op>(i);
@@ -75,7 +75,7 @@ void parse_fault(const char* spec) {
     }
   }
   fault_short = strcmp(kind, "short") == 0;
-  strcpy(fault_name, spec + name_at);
+  strcpy(fault_name, request + name_at);
 }
 
 __attribute__((constructor)) void start() {
@@ -89,7 +89,7 @@ __attribute__((constructor)) void start() {
   if (const char* log = getenv("QUIRLO_FAULT_LOG")) {
     log_fd = real.open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   }
-  if (const char* spec = getenv("QUIRLO_FAULT")) parse_fault(spec);
+  if (const char* request = getenv("QUIRLO_FAULT")) parse_fault(request);
 }
 
 const char* name_of(int fd) {
