@@ -14,4 +14,9 @@ void console_note(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // Writes n bytes of text in one piece, as console_note writes its note.
 void console_text(const char* text, size_t n);
 
+// From here on a write to standard output or the console that nobody reads
+// any more fails, which the run passes over, instead of ending the process
+// with the pages half written. Called once, at the program's entry.
+void ignore_broken_pipes();
+
 #endif  // QUIRLO_PLATFORM_CONSOLE_H_

@@ -1,6 +1,7 @@
 #include "platform/console.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 
@@ -30,4 +31,8 @@ void console_text(const char* text, size_t n) {
   // A console that cannot take the note changes nothing about the pages.
   while (write(STDERR_FILENO, text, n) < 0 && errno == EINTR) {
   }
+}
+
+void ignore_broken_pipes() {
+  std::signal(SIGPIPE, SIG_IGN);
 }

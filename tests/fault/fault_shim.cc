@@ -1,0 +1,185 @@
+// Test only: a library preloaded into the quirlo binary (LD_PRELOAD) that
+// counts, and on request spoils, the program's file operations, keyed by the
+// file name that was opened and the number of the call on that name.
+//
+//   QUIRLO_FAULT_LOG=path       appends "op name\n" for every call on a named
+//                               file (op: open, read, write, close)
+//   QUIRLO_FAULT=op:n:kind:name makes the n-th op (counted from 1, over every
+//                               open of that name) fail, or come up short:
+//                               kind is "fail" or "short"
+//
+// A failing open, read or write returns -1 with errno EIO (ENOSPC for a
+// write); a failing close closes the file and then returns -1 with EIO, as
+// Linux does when a delayed write fails. A short read or write moves half of
+// the bytes asked for. Names are compared as the program passed them to open.
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxFd = 1024;
+constexpr int kNameSize = 4096;
+
+enum Op { kOpen, kRead, kWrite, kClose, kOpCount };
+const char* const kOpNames[kOpCount] = {"open", "read", "write", "close"};
+
+using OpenFn = int (*)(const char*, int, ...);
+using OpenatFn = int (*)(int, const char*, int, ...);
+using ReadFn = ssize_t (*)(int, void*, size_t);
+using WriteFn = ssize_t (*)(int, const void*, size_t);
+using CloseFn = int (*)(int);
+
+struct Real {
+  OpenFn open;
+  OpenFn open64;
+  OpenatFn openat;
+  OpenatFn openat64;
+  ReadFn read;
+  WriteFn write;
+  CloseFn close;
+};
+
+Real real;
+char names[kMaxFd][kNameSize];  // by descriptor; empty when not tracked
+int log_fd = -1;
+bool fault_set = false;
+Op fault_op;
+long fault_call;
+bool fault_short;
+char fault_name[kNameSize];
+long calls[kOpCount];  // calls on fault_name so far
+
+template <typename F>
+F next_symbol(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+void parse_fault(const char* request) {
+  char op[16];
+  char kind[16];
+  int name_at = 0;
+  if (sscanf(request, "%15[^:]:%ld:%15[^:]:%n", op, &fault_call, kind, &name_at) != 3) return;
+  if (name_at == 0 || strlen(request + name_at) >= kNameSize) return;
+  for (int i = 0; i < kOpCount; ++i) {
+    if (strcmp(op, kOpNames[i]) == 0) {
+      fault_op = static_cast<Op>(i);
+      fault_set = true;
+    }
+  }
+  fault_short = strcmp(kind, "short") == 0;
+  strcpy(fault_name, request + name_at);
+}
+
+__attribute__((constructor)) void start() {
+  real.open = next_symbol<OpenFn>("open");
+  real.open64 = next_symbol<OpenFn>("open64");
+  real.openat = next_symbol<OpenatFn>("openat");
+  real.openat64 = next_symbol<OpenatFn>("openat64");
+  real.read = next_symbol<ReadFn>("read");
+  real.write = next_symbol<WriteFn>("write");
+  real.close = next_symbol<CloseFn>("close");
+  if (const char* log = getenv("QUIRLO_FAULT_LOG")) {
+    log_fd = real.open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  }
+  if (const char* request = getenv("QUIRLO_FAULT")) parse_fault(request);
+}
+
+const char* name_of(int fd) {
+  return fd >= 0 && fd < kMaxFd && names[fd][0] != '\0' ? names[fd] : nullptr;
+}
+
+// Logs the call and tells whether it is the one to spoil.
+bool hit(Op op, const char* name) {
+  if (name == nullptr) return false;
+  if (log_fd >= 0) {
+    char line[kNameSize + 16];
+    int n = snprintf(line, sizeof line, "%s %s\n", kOpNames[op], name);
+    if (n > 0) real.write(log_fd, line, static_cast<size_t>(n));
+  }
+  if (!fault_set || op != fault_op || strcmp(name, fault_name) != 0) return false;
+  return ++calls[op] == fault_call;
+}
+
+int opened(int fd, const char* path) {
+  if (fd >= 0 && fd < kMaxFd) snprintf(names[fd], kNameSize, "%s", path);
+  return fd;
+}
+
+mode_t mode_arg(int flags, va_list args) {
+  bool has_mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+  return has_mode ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+int fail(int error) {
+  errno = error;
+  return -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_arg(flags, args);
+  va_end(args);
+  if (hit(kOpen, path)) return fail(EIO);
+  return opened(real.open(path, flags, mode), path);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_arg(flags, args);
+  va_end(args);
+  if (hit(kOpen, path)) return fail(EIO);
+  return opened(real.open64(path, flags, mode), path);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_arg(flags, args);
+  va_end(args);
+  if (hit(kOpen, path)) return fail(EIO);
+  return opened(real.openat(dir, path, flags, mode), path);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  mode_t mode = mode_arg(flags, args);
+  va_end(args);
+  if (hit(kOpen, path)) return fail(EIO);
+  return opened(real.openat64(dir, path, flags, mode), path);
+}
+
+ssize_t read(int fd, void* buf, size_t n) {
+  if (!hit(kRead, name_of(fd))) return real.read(fd, buf, n);
+  if (!fault_short) return fail(EIO);
+  return real.read(fd, buf, n > 1 ? n / 2 : n);
+}
+
+ssize_t write(int fd, const void* buf, size_t n) {
+  if (!hit(kWrite, name_of(fd))) return real.write(fd, buf, n);
+  if (!fault_short) return fail(ENOSPC);
+  return real.write(fd, buf, n / 2);
+}
+
+int close(int fd) {
+  bool spoil = hit(kClose, name_of(fd));
+  if (fd >= 0 && fd < kMaxFd) names[fd][0] = '\0';
+  int result = real.close(fd);
+  return spoil ? fail(EIO) : result;
+}
+
+}  // extern "C"
