@@ -29,6 +29,9 @@ constexpr size_t kStretch = kTabBlockSize / kMaxTabSize;
 // REQUIRES: dst holds len * kMaxTabSize bytes.
 size_t expand_stretch(char* dst, size_t column, const char* text, size_t len) {
   const size_t size = static_cast<size_t>(Settings.TabSize);
+  // The usual sizes (8, or 1, 2, 4, 16) are powers of two, for which a mask
+  // takes the place of a division per TAB.
+  const bool power_of_two = (size & (size - 1)) == 0;
   size_t k = 0;
   for (size_t i = 0; i < len; ++i) {
     if (text[i] != '\t') {
@@ -38,7 +41,8 @@ size_t expand_stretch(char* dst, size_t column, const char* text, size_t len) {
     // The blanks up to the next column that TabSize divides, 0-based: the
     // next tab stop. Writing kMaxTabSize of them costs less than counting.
     std::memset(dst + k, ' ', kMaxTabSize);
-    k += size - (column + k) % size;
+    size_t at = column + k;
+    k += size - (power_of_two ? at & (size - 1) : at % size);
   }
   return k;
 }

@@ -141,3 +141,35 @@ TEST_F(ExpandTabs, OnlyTabsCauseTheRefusal) {
   EXPECT_TRUE(expand_tabs(line, text.data(), text.size()));
   EXPECT_EQ(line.size(), 260u + 12u + 16u);  // 260 -> column 273, then 289
 }
+
+// Every TabSize, as a mask or by a division, after carried tails of every
+// length around the stops: the same as placing each TAB's blanks one column
+// at a time up to next_tab_stop. expand_tabs_into gives a line's start alike.
+TEST_F(ExpandTabs, EveryTabSizeAfterEveryTail) {
+  const std::string texts[] = {"\t", "\tX", "a\tb\t\tc", "\t\t\tint x;\t/* y */\n",
+                               "abcdefghijklmnopq\tz"};
+  for (int size = 1; size <= 16; ++size) {
+    Settings.TabSize = size;
+    for (size_t tail = 0; tail <= 40; ++tail) {
+      for (const std::string& text : texts) {
+        std::string want(tail, 't');
+        for (char c : text) {
+          if (c != '\t') {
+            want += c;
+            continue;
+          }
+          int64_t stop = next_tab_stop(static_cast<int64_t>(want.size()) + 1);
+          want.append(static_cast<size_t>(stop - 1) - want.size(), ' ');
+        }
+        std::string line(tail, 't');
+        expand_tabs(line, text.data(), text.size());
+        EXPECT_EQ(line, want) << "TabSize " << size << ", tail " << tail << ": " << visible(text);
+        if (tail == 0) {
+          std::string dst(text.size() * 16, '?');
+          size_t n = expand_tabs_into(dst.data(), text.data(), text.size(), text.find('\t'));
+          EXPECT_EQ(dst.substr(0, n), want) << "TabSize " << size << ": " << visible(text);
+        }
+      }
+    }
+  }
+}
