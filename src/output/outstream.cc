@@ -117,8 +117,9 @@ void put_line(Span lead, Span text, int odd) {
 
 void put_body_line(Span lead, Span text, int odd) {
   text.len = trimmed_length(text);
+  if (text.len == 0) lead.len = trimmed_length(lead);
   OutStream* out = stream_of(odd);
-  if (text.len == 0 || kBodyLeadSize + text.len + 2 >= kOutBufSize - out->pending) {
+  if (kBodyLeadSize + text.len + 2 >= kOutBufSize - out->pending) {
     put_line(lead, text, odd);
     return;
   }
