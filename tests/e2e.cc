@@ -75,10 +75,9 @@ std::string error_report(const std::string& message) {
 
 std::string Config::text() const {
   std::string s;
-  for (const std::string* e :
-       {&PageHeight, &PageWidth, &Sided, &TopMargin, &BottomMargin, &EvenMargin, &OddMargin,
-        &TabSize, &EvenHeader, &OddHeader, &EvenFooter, &OddFooter, &Numbered, &UseHeader,
-        &UseFooter}) {
+  for (const std::string* e : {&PageHeight, &PageWidth, &Sided, &TopMargin, &BottomMargin,
+                               &EvenMargin, &OddMargin, &TabSize, &EvenHeader, &OddHeader,
+                               &EvenFooter, &OddFooter, &Numbered, &UseHeader, &UseFooter}) {
     s += *e + "\r\n";
   }
   return s;
@@ -86,14 +85,18 @@ std::string Config::text() const {
 
 Scratch::Scratch() : dir_(make_temp_dir()) {}
 
-Scratch::~Scratch() { remove_tree(dir_); }
+Scratch::~Scratch() {
+  remove_tree(dir_);
+}
 
 void Scratch::write(const std::string& name, const std::string& content) const {
   std::ofstream out(dir_ + "/" + name, std::ios::binary | std::ios::trunc);
   out << content;
 }
 
-std::string Scratch::read(const std::string& name) const { return slurp(dir_ + "/" + name); }
+std::string Scratch::read(const std::string& name) const {
+  return slurp(dir_ + "/" + name);
+}
 
 bool Scratch::exists(const std::string& name) const {
   struct stat st;
@@ -107,7 +110,8 @@ RunResult Scratch::run(const std::vector<std::string>& args, const std::string& 
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(argv0.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
   pid_t pid = fork();
@@ -140,6 +144,18 @@ RunResult Scratch::run(const std::vector<std::string>& args, const std::string& 
     closedir(d);
   }
   return r;
+}
+
+CurrentDir::CurrentDir(const std::string& dir) {
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir.c_str()) != 0) {
+    throw std::runtime_error("cannot enter " + dir);
+  }
+  previous_ = cwd;
+}
+
+CurrentDir::~CurrentDir() {
+  if (chdir(previous_.c_str()) != 0) std::perror("chdir back");
 }
 
 std::string visible(const std::string& s) {
@@ -186,7 +202,8 @@ std::vector<std::vector<std::string>> pages_of(const std::string& file, int page
 
 std::string repeat(const std::string& s, int n) {
   std::string r;
-  for (int i = 0; i < n; ++i) r += s;
+  for (int i = 0; i < n; ++i)
+    r += s;
   return r;
 }
 

@@ -69,6 +69,19 @@ extern const char kMultipleFilesText[];
 // The report of a fatal error: its message is cut after 80 characters.
 std::string error_report(const std::string& message);
 
+// Makes dir the current directory while it lives, for routines that, like a
+// whole run, work in the current directory.
+class CurrentDir {
+ public:
+  explicit CurrentDir(const std::string& dir);
+  ~CurrentDir();
+  CurrentDir(const CurrentDir&) = delete;
+  CurrentDir& operator=(const CurrentDir&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 // CR and LF made visible, for failure messages.
 std::string visible(const std::string& s);
 

@@ -1,15 +1,12 @@
 #include "run/layout.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include "e2e.h"
 #include "input/instream.h"
 #include "output/outstream.h"
 #include "settings/settings.h"
@@ -23,11 +20,6 @@ constexpr int64_t k2To32 = int64_t{1} << 32;
 class LayoutRun : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quirlo-layout-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
     // 64 body lines of 80 columns: 2^32 slots are exactly 2^26 pages.
     reset_settings();
     Settings.PageHeight = 64;
@@ -39,22 +31,10 @@ class LayoutRun : public testing::Test {
   void TearDown() override {
     release_input_streams();
     release_output_streams();
-    ASSERT_EQ(chdir(cwd_), 0);
-    std::system(("rm -rf " + dir_).c_str());
   }
 
-  static void write(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-  }
-  static std::string read(const std::string& name) {
-    std::ostringstream s;
-    s << std::ifstream(name, std::ios::binary).rdbuf();
-    return s.str();
-  }
-
- private:
-  std::string dir_;
-  char cwd_[4096];
+  Scratch dir_;
+  CurrentDir inside_{dir_.dir()};
 };
 
 }  // namespace
@@ -62,7 +42,7 @@ class LayoutRun : public testing::Test {
 // A file of more than 2^32 lines or slots is too slow to write in a test, so
 // the counters start just short of 2^32 and must carry on past it.
 TEST_F(LayoutRun, SlotCountersCarryOnPast2To32) {
-  write("a.txt", "a\nb\n\f\nc");
+  dir_.write("a.txt", "a\nb\n\f\nc");
   InStream* in = open_input("a.txt");
   Layout lay = start_layout("a.txt", true, 0, 0);
   lay.BodyLineNo = k2To32 - 1;  // the last slot but one of page 2^26
@@ -81,7 +61,7 @@ TEST_F(LayoutRun, LineAndPageNumbersPast2To32ReachThePage) {
   Settings.BodyLines = 61;
   Settings.OutEven = open_output("QUIRLO.EVN");
   Settings.OutOdd = open_output("QUIRLO.ODD");
-  write("a.txt", "x\ny");
+  dir_.write("a.txt", "x\ny");
 
   InStream* in = open_input("a.txt");
   Layout lay = start_layout("a.txt", false, k2To32 + 2, 12);
@@ -101,8 +81,8 @@ TEST_F(LayoutRun, LineAndPageNumbersPast2To32ReachThePage) {
       "4294967304  y\r\n";
   for (int i = 2; i < 61; ++i)
     expected += "\r\n";
-  EXPECT_EQ(read("QUIRLO.ODD"), expected);
-  EXPECT_EQ(read("QUIRLO.EVN"), "");
+  EXPECT_EQ(dir_.read("QUIRLO.ODD"), expected);
+  EXPECT_EQ(dir_.read("QUIRLO.EVN"), "");
   EXPECT_EQ(lay.PageNo, static_cast<uint64_t>(k2To32 + 2));
   EXPECT_EQ(lay.LineNo, k2To32 + 9);
 }

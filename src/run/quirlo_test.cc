@@ -1,51 +1,29 @@
 #include "run/quirlo.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+
+#include "e2e.h"
 
 namespace {
 
 // A run in a private directory of this process, its standard output captured.
 class InProcessRun : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quirlo-inproc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(cwd_), 0);
-    std::system(("rm -rf " + dir_).c_str());
-  }
-
-  static void write(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
-  }
-  static std::string read(const std::string& name) {
-    std::ostringstream s;
-    s << std::ifstream(name, std::ios::binary).rdbuf();
-    return s.str();
-  }
   static int run(std::vector<std::string> args) {
     std::vector<char*> argv = {const_cast<char*>("/nowhere/quirlo")};
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+      argv.push_back(a.data());
     testing::internal::CaptureStdout();
     int status = run_quirlo(static_cast<int>(argv.size()), argv.data());
     testing::internal::GetCapturedStdout();
     return status;
   }
 
- private:
-  std::string dir_;
-  char cwd_[4096];
+  Scratch dir_;
+  CurrentDir inside_{dir_.dir()};
 };
 
 // 30 lines a page, no margins, no header; the footer fails from page 10 on,
@@ -57,18 +35,21 @@ const char kConfig[] =
 }  // namespace
 
 TEST_F(InProcessRun, AnEarlyEndLeavesNothingBehindForTheNextRun) {
-  write("QUIRLO.CFG", kConfig);
+  dir_.write("QUIRLO.CFG", kConfig);
   std::string text;
-  for (int i = 0; i < 300; ++i) text += std::string(28, 'x') + "\n";
-  write("a.txt", text);
+  for (int i = 0; i < 300; ++i)
+    text += std::string(28, 'x') + "\n";
+  dir_.write("a.txt", text);
   EXPECT_EQ(run({"a.txt"}), 1);  // "xxer too wide" on page 10
   // Nine pages of 846 bytes and a body of 810 were handed out: the file keeps
   // its two whole blocks.
-  EXPECT_EQ(read("QUIRLO.OUT").size(), 8192u);
+  EXPECT_EQ(dir_.read("QUIRLO.OUT").size(), 8192u);
 
-  write("a.txt", "one line\n");
+  dir_.write("a.txt", "one line\n");
   EXPECT_EQ(run({"a.txt"}), 0);
   std::string blank28;
-  for (int i = 0; i < 28; ++i) blank28 += "\r\n";
-  EXPECT_EQ(read("QUIRLO.OUT"), "one line\r\n" + blank28 + "123456789012345678901234567891\r\n");
+  for (int i = 0; i < 28; ++i)
+    blank28 += "\r\n";
+  EXPECT_EQ(dir_.read("QUIRLO.OUT"),
+            "one line\r\n" + blank28 + "123456789012345678901234567891\r\n");
 }
