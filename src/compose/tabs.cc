@@ -38,11 +38,12 @@ size_t expand_stretch(char* dst, size_t column, const char* text, size_t len) {
       dst[k++] = text[i];
       continue;
     }
-    // The blanks up to the next column that TabSize divides, 0-based: the
-    // next tab stop. Writing kMaxTabSize of them costs less than counting.
+    // The blanks up to the next tab stop. Writing kMaxTabSize of them costs
+    // less than counting.
     std::memset(dst + k, ' ', kMaxTabSize);
-    size_t at = column + k;
-    k += size - (power_of_two ? at & (size - 1) : at % size);
+    size_t c = column + k + 1;  // the TAB's column
+    k += power_of_two ? size - ((c - 1) & (size - 1))
+                      : static_cast<size_t>(next_tab_stop(static_cast<int64_t>(c))) - c;
   }
   return k;
 }
@@ -53,12 +54,7 @@ bool tabs_fit(size_t unexpanded, size_t expanded) {
   return unexpanded > kMaxExpandedLine || expanded <= kMaxExpandedLine;
 }
 
-bool expand_tabs(std::string& line, const char* text, size_t len) {
-  const char* tab = static_cast<const char*>(std::memchr(text, '\t', len));
-  return expand_tabs_at(line, text, len, tab != nullptr ? tab - text : len);
-}
-
-bool expand_tabs_at(std::string& line, const char* text, size_t len, size_t first_tab) {
+bool expand_tabs(std::string& line, const char* text, size_t len, size_t first_tab) {
   size_t unexpanded = line.size() + len;
   line.append(text, first_tab);
   char block[kTabBlockSize];

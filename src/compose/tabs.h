@@ -14,12 +14,9 @@ int64_t next_tab_stop(int64_t c);
 // Appends len characters of text to line with their TABs replaced by blanks up
 // to the next tab stop; column 1 is the first character of line. Returns false
 // when the TABs took a line of at most kMaxExpandedLine characters past that
-// limit; line holds the whole expansion either way.
-bool expand_tabs(std::string& line, const char* text, size_t len);
-
-// expand_tabs for text whose first TAB is at index first_tab, len when it
-// holds none: a caller that has looked already saves the search.
-bool expand_tabs_at(std::string& line, const char* text, size_t len, size_t first_tab);
+// limit; line holds the whole expansion either way. The caller has found the
+// first TAB already: it is at index first_tab, or first_tab is len.
+bool expand_tabs(std::string& line, const char* text, size_t len, size_t first_tab);
 
 // Writes text, the start of a line, to dst with its TABs expanded and returns
 // the length written; its first TAB is at index first_tab. For a line that

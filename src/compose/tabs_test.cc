@@ -1,5 +1,6 @@
 #include "compose/tabs.h"
 
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,10 @@ class TabsTest : public testing::Test {
 
 using NextTabStop = TabsTest;
 using ExpandTabs = TabsTest;
+
+bool expand(std::string& line, const std::string& text) {
+  return expand_tabs(line, text.data(), text.size(), std::min(text.find('\t'), text.size()));
+}
 
 }  // namespace
 
@@ -68,7 +73,7 @@ TEST_F(ExpandTabs, Samples) {
   for (const auto& s : samples) {
     Settings.TabSize = s.tab_size;
     std::string line = s.before;
-    EXPECT_TRUE(expand_tabs(line, s.text.data(), s.text.size()));
+    EXPECT_TRUE(expand(line, s.text));
     EXPECT_EQ(line, s.expected) << "TabSize " << s.tab_size << ", before \"" << s.before
                                 << "\", text: " << visible(s.text);
   }
@@ -78,7 +83,7 @@ TEST_F(ExpandTabs, TextIsTakenByLengthNotByNul) {
   Settings.TabSize = 8;
   std::string text("a\0\tb", 4);
   std::string line;
-  EXPECT_TRUE(expand_tabs(line, text.data(), text.size()));
+  EXPECT_TRUE(expand(line, text));
   EXPECT_EQ(line, std::string("a\0", 2) + std::string(6, ' ') + "b");
 }
 
@@ -90,7 +95,7 @@ TEST_F(ExpandTabs, ExpansionTo255IsAcceptedAnd256Refused) {
   for (int total : {255, 256}) {
     std::string text = head + "\t" + std::string(total - 248, 'z');
     std::string line;
-    EXPECT_EQ(expand_tabs(line, text.data(), text.size()), total == 255) << total;
+    EXPECT_EQ(expand(line, text), total == 255) << total;
     EXPECT_EQ(line.size(), static_cast<size_t>(total)) << "the whole expansion is kept";
   }
 }
@@ -98,11 +103,11 @@ TEST_F(ExpandTabs, ExpansionTo255IsAcceptedAnd256Refused) {
 TEST_F(ExpandTabs, CarriedTailCountsTowardsTheLimit) {
   Settings.TabSize = 8;
   std::string line(250, 'a');  // the TAB stands in column 251 and reaches 257
-  EXPECT_FALSE(expand_tabs(line, "\tX", 2));
+  EXPECT_FALSE(expand(line, "\tX"));
   EXPECT_EQ(line, std::string(250, 'a') + std::string(6, ' ') + "X");
 
   line.assign(247, 'a');  // the TAB stands in column 248 and reaches 249
-  EXPECT_TRUE(expand_tabs(line, "\t1234567", 8));
+  EXPECT_TRUE(expand(line, "\t1234567"));
   EXPECT_EQ(line.size(), 255u);
 }
 
@@ -111,14 +116,14 @@ TEST_F(ExpandTabs, LastColumnTabThatGrowsTheLineIsRefused) {
   Settings.TabSize = 8;
   std::string text = std::string(254, 'a') + "\t";
   std::string line;
-  EXPECT_FALSE(expand_tabs(line, text.data(), text.size()));
+  EXPECT_FALSE(expand(line, text));
   EXPECT_EQ(line.size(), 256u);
 
   // A TAB in column 257 of a longer line grows it too, but the line was over
   // the limit already: only TABs that take a line past it are refused.
   text = std::string(256, 'a') + "\t";
   line.clear();
-  EXPECT_TRUE(expand_tabs(line, text.data(), text.size()));
+  EXPECT_TRUE(expand(line, text));
   EXPECT_EQ(line.size(), 264u);
 }
 
@@ -127,18 +132,18 @@ TEST_F(ExpandTabs, OnlyTabsCauseTheRefusal) {
   for (size_t n : {255u, 256u, 400u}) {
     std::string text(n, 'x');
     std::string line;
-    EXPECT_TRUE(expand_tabs(line, text.data(), text.size())) << n << " characters without TABs";
+    EXPECT_TRUE(expand(line, text)) << n << " characters without TABs";
     EXPECT_EQ(line, text);
   }
   std::string line(200, 'c');  // a long carried tail without TABs
   std::string text(100, 'd');
-  EXPECT_TRUE(expand_tabs(line, text.data(), text.size()));
+  EXPECT_TRUE(expand(line, text));
   EXPECT_EQ(line.size(), 300u);
 
   // Over the limit before expansion, then TABs on top: not refused either.
   text = std::string(260, 'e') + "\t\t";
   line.clear();
-  EXPECT_TRUE(expand_tabs(line, text.data(), text.size()));
+  EXPECT_TRUE(expand(line, text));
   EXPECT_EQ(line.size(), 260u + 12u + 16u);  // 260 -> column 273, then 289
 }
 
@@ -162,7 +167,7 @@ TEST_F(ExpandTabs, EveryTabSizeAfterEveryTail) {
           want.append(static_cast<size_t>(stop - 1) - want.size(), ' ');
         }
         std::string line(tail, 't');
-        expand_tabs(line, text.data(), text.size());
+        expand(line, text);
         EXPECT_EQ(line, want) << "TabSize " << size << ", tail " << tail << ": " << visible(text);
         if (tail == 0) {
           std::string dst(text.size() * 16, '?');

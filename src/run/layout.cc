@@ -14,7 +14,9 @@ namespace {
 
 static_assert(kReadLimit < kPStringMax, "a chunk needs room for an appended LF");
 
-bool is_line_end(char c) { return c == '\r' || c == '\n'; }
+bool is_line_end(char c) {
+  return c == '\r' || c == '\n';
+}
 
 void place_text(Layout& lay, Span text, bool advance, bool show_number) {
   if (lay.counting) {
@@ -40,7 +42,8 @@ void break_page(Layout& lay) {
     lay.BodyLineNo += blanks;
     return;
   }
-  for (int64_t i = 0; i < blanks; ++i) place_blank(lay);
+  for (int64_t i = 0; i < blanks; ++i)
+    place_blank(lay);
 }
 
 // Only the first byte of a line may be a form feed. The pre-scan refuses any
@@ -111,7 +114,7 @@ void lay_out_lines(InStream* in, Layout& lay) {
     size_t tab = first_tab(piece);
     bool in_joined = !joined.empty();
     if (in_joined) {
-      if (!expand_tabs_at(joined, chunk.chars, chunk.len, tab)) tabs_too_long(lay);
+      if (!expand_tabs(joined, chunk.chars, chunk.len, tab)) tabs_too_long(lay);
       line = {joined.data(), joined.size()};
     } else if (tab < chunk.len) {
       line = {expanded, expand_tabs_into(expanded, chunk.chars, chunk.len, tab)};
@@ -147,5 +150,6 @@ void lay_out_lines(InStream* in, Layout& lay) {
 }
 
 void fill_last_page(Layout& lay) {
-  while (lay.BodyLineNo % Settings.BodyLines != 1) place_blank(lay);
+  while (lay.BodyLineNo % Settings.BodyLines != 1)
+    place_blank(lay);
 }
