@@ -15,22 +15,22 @@
 namespace {
 
 // Blanks for the margin and the number field of a line that shows no number.
-constexpr std::array<char, kLeadSize> blank_lead() {
-  std::array<char, kLeadSize> blanks{};
+constexpr std::array<char, kBodyLeadSize> blank_lead() {
+  std::array<char, kBodyLeadSize> blanks{};
   blanks.fill(' ');
   return blanks;
 }
-constexpr std::array<char, kLeadSize> kBlankLead = blank_lead();
+constexpr std::array<char, kBodyLeadSize> kBlankLead = blank_lead();
 
 // The lead of the last numbered line: the widest margin's blanks, the number
-// field and its two blanks, with kLeadSize bytes of room from any lead on. A
+// field and its two blanks, with kBodyLeadSize bytes of room from any lead on. A
 // line's lead is the field and as many of the blanks before it as its page's
 // margin. The next number is nearly always one more, and counting on in the
 // field is far cheaper than converting anew.
 struct NumberedLead {
   int64_t value;  // the number the field shows; -1: none
   int width;
-  char text[kMaxMargin + kLeadSize];
+  char text[kMaxMargin + kBodyLeadSize];
 };
 NumberedLead numbered = {-1, 0, {}};
 
@@ -90,7 +90,8 @@ void emit_line(Span line, bool advance, bool show_number, int64_t& LineNo, int64
   int64_t r = BodyLineNo % Settings.BodyLines;
   if (r == 1) {
     PageParity = static_cast<int>(PageNo & 1);
-    PageMargin = (PageParity == 1 || Settings.Sided == 1) ? Settings.OddMargin : Settings.EvenMargin;
+    PageMargin =
+        (PageParity == 1 || Settings.Sided == 1) ? Settings.OddMargin : Settings.EvenMargin;
     fill_chars(MarginText, ' ', PageMargin);
     emit_header_footer(kPageTop, FullPath, PageNo, PageCount, PageParity, MarginText);
   }

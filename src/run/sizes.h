@@ -16,11 +16,9 @@ inline constexpr int kReadLimit = 170;
 // The directory part of the file argument and a found name.
 inline constexpr size_t kFullPathSize = kMaxFileArg + 256;
 
-// Room for the margin and the number field in front of a body line's text: at
-// most 40 blanks, then the digits of a 64-bit count and two blanks. The output
-// copies a lead as one block of this size.
-inline constexpr size_t kLeadSize = kBodyLeadSize;
-static_assert(kMaxMargin + kNumTextSize + 2 <= kLeadSize);
+// The lead of a body line, copied by the output as one block, holds at most 40
+// blanks, the digits of a 64-bit count and two blanks.
+static_assert(kMaxMargin + kNumTextSize + 2 <= kBodyLeadSize);
 
 // Room for an ordinary joined line (a carried tail and a chunk) without growing.
 inline constexpr size_t kLineReserve = 512;
