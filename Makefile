@@ -22,19 +22,30 @@ BENCH_ROUNDS ?= 5
 BENCH_SMALL_MB ?= 20
 BENCH_BIG_MB ?= 1000
 
+# The Debian packages that building and testing need; tools/ensure-packages.sh
+# installs the missing ones as root, or prints the command that does.
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config
+TEST_PACKAGES := libgtest-dev
+
 # What `make install` put where, DESTDIR included, for `make uninstall`.
 # CMake's own manifest leaves DESTDIR out and is rewritten by every install,
 # also by the test that installs into a scratch directory.
 INSTALLED := $(BUILD_DIR)/installed-files.txt
 
-.PHONY: build test demo bench clean install uninstall package test-sanitize fuzz fuzz-smoke
+.PHONY: packages test-packages build test demo bench clean install uninstall package test-sanitize fuzz fuzz-smoke
 
-build:
+packages:
+	@sh tools/ensure-packages.sh $(BUILD_PACKAGES)
+
+test-packages:
+	@sh tools/ensure-packages.sh $(BUILD_PACKAGES) $(TEST_PACKAGES)
+
+build: packages
 	@cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DQUIRLO_WERROR=$(WERROR) \
 	  -DQUIRLO_SANITIZE=$(SANITIZE) $(if $(MAINTAINER),"-DQUIRLO_MAINTAINER=$(MAINTAINER)") >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
+test: test-packages build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite once more, with AddressSanitizer and UBSan in the program
