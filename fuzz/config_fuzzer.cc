@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/fatal.h"
 #include "fuzz_support.h"
 #include "input/instream.h"
-#include "run/fatal.h"
 #include "settings/config.h"
 #include "settings/settings.h"
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "base/fatal.h"
 #include "compose/header_footer.h"
 #include "compose/sizes.h"
 #include "fuzz_support.h"
-#include "run/fatal.h"
 #include "run/sizes.h"
 #include "settings/settings.h"
 

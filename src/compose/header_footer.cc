@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/fatal.h"
 #include "compose/sizes.h"
 #include "output/outstream.h"
-#include "run/fatal.h"
 #include "settings/settings.h"
 #include "text/pstring.h"
 #include "text/sizes.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/fatal.h"
 #include "compose/sizes.h"
 #include "e2e.h"
 #include "output/outstream.h"
-#include "run/fatal.h"
 #include "settings/settings.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/fatal.h"
 #include "platform/files.h"
-#include "run/fatal.h"
 #include "text/strings.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/fatal.h"
 #include "e2e.h"
-#include "run/fatal.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/fatal.h"
 #include "platform/dir.h"
 #include "platform/files.h"
-#include "run/fatal.h"
-#include "settings/sizes.h"
+#include "platform/sizes.h"
 #include "text/strings.h"
 
 namespace {

@@ -13,17 +13,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "base/fatal.h"
 #include "e2e.h"
-#include "run/fatal.h"
-#include "settings/settings.h"
 
 namespace {
 
 class FindInputFiles : public testing::Test {
  protected:
-  void SetUp() override { reset_settings(); }
-  void TearDown() override { reset_settings(); }
-
   std::string in(const std::string& name) const { return dir_.dir() + "/" + name; }
 
   void mkdir_in(const std::string& name) const { ASSERT_EQ(mkdir(in(name).c_str(), 0755), 0); }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/fatal.h"
 #include "platform/files.h"
-#include "run/fatal.h"
 #include "settings/settings.h"
 #include "text/strings.h"
 

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/fatal.h"
 #include "e2e.h"
-#include "run/fatal.h"
 #include "settings/settings.h"
 #include "text/pstring.h"
 

@@ -4,10 +4,11 @@
 #include <cstring>
 #include <new>
 
+#include "base/fatal.h"
+#include "compose/date_stamps.h"
 #include "input/instream.h"
 #include "output/outstream.h"
 #include "platform/files.h"
-#include "run/fatal.h"
 #include "run/paginate.h"
 #include "settings/command_line.h"
 #include "settings/config.h"
@@ -56,6 +57,7 @@ ExitStatus report_outcome() {
 
 ExitStatus run_sequence(int argc, char** argv) {
   int file_arg = parse_command_line(argc, argv);
+  format_print_time();
   read_config();
   std::fputs(kBanner, stdout);
   open_outputs();

@@ -1,26 +1,13 @@
-// Limits of the layout.
+// Limits of the run.
 
 #ifndef QUIRLO_RUN_SIZES_H_
 #define QUIRLO_RUN_SIZES_H_
 
 #include <cstddef>
 
-#include "compose/sizes.h"
-#include "output/sizes.h"
 #include "settings/sizes.h"
-#include "text/sizes.h"
-
-// The most that one read of the layout returns.
-inline constexpr int kReadLimit = 170;
 
 // The directory part of the file argument and a found name.
 inline constexpr size_t kFullPathSize = kMaxFileArg + 256;
-
-// The lead of a body line, copied by the output as one block, holds at most 40
-// blanks, the digits of a 64-bit count and two blanks.
-static_assert(kMaxMargin + kNumTextSize + 2 <= kBodyLeadSize);
-
-// Room for an ordinary joined line (a carried tail and a chunk) without growing.
-inline constexpr size_t kLineReserve = 512;
 
 #endif  // QUIRLO_RUN_SIZES_H_

@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "compose/date_stamps.h"
+#include "base/fatal.h"
 #include "platform/files.h"
-#include "run/fatal.h"
 #include "settings/settings.h"
 #include "text/strings.h"
 
@@ -109,6 +108,5 @@ int parse_command_line(int argc, char** argv) {
   if (file_arg != argc - 1) reject_multiple_files();
   if (std::strpbrk(argv[file_arg], "*?") != nullptr) reject_multiple_files();
 
-  format_print_time();
   return file_arg;
 }

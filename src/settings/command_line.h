@@ -3,7 +3,7 @@
 #ifndef QUIRLO_SETTINGS_COMMAND_LINE_H_
 #define QUIRLO_SETTINGS_COMMAND_LINE_H_
 
-// Records ProgramDir, the switches, -tab and -c, and formats PrintTime.
+// Records ProgramDir, the switches, -tab and -c.
 // Returns the index of the file argument, which is always argc - 1. Ends the
 // run with the usage text or the multiple-files refusal when the command line
 // is wrong.

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/fatal.h"
 #include "input/instream.h"
 #include "platform/files.h"
-#include "run/fatal.h"
 #include "settings/settings.h"
 #include "text/pstring.h"
 #include "text/strings.h"

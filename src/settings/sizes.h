@@ -5,12 +5,10 @@
 
 #include <cstddef>
 
+#include "platform/sizes.h"
+
 // A template holds at most 82 characters (the configuration line limit).
 inline constexpr size_t kTemplateSize = 91;
-
-// ProgramDir, ConfigFileName and the configuration path: any POSIX path.
-inline constexpr size_t kMaxPath = 4095;
-inline constexpr size_t kPathSize = kMaxPath + 1;
 
 inline constexpr size_t kStampSize = 41;
 

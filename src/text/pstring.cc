@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 const PString EmptyLine = {2, {'\r', '\n'}};
 

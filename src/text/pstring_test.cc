@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "run/fatal.h"
+#include "base/fatal.h"
 
 TEST(ConvertStr, ToTextCarriesUpTo254Characters) {
   PString p;

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#include "run/fatal.h"
+#include "base/fatal.h"
 #include "text/sizes.h"
 
 namespace {

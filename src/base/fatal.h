@@ -3,8 +3,8 @@
 // caller with a failure; they unwind to the program's entry (run_quirlo), so a
 // whole run can also be driven in-process by a test or a fuzzer.
 
-#ifndef QUIRLO_RUN_FATAL_H_
-#define QUIRLO_RUN_FATAL_H_
+#ifndef QUIRLO_BASE_FATAL_H_
+#define QUIRLO_BASE_FATAL_H_
 
 enum ExitStatus { kExitOk = 0, kExitNoOutput = 1, kExitFatal = 1, kExitUsage = 2 };
 
@@ -25,4 +25,4 @@ void require_memory(void* p);
 [[noreturn]] void show_usage();
 [[noreturn]] void reject_multiple_files();
 
-#endif  // QUIRLO_RUN_FATAL_H_
+#endif  // QUIRLO_BASE_FATAL_H_

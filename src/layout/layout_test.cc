@@ -1,4 +1,4 @@
-#include "run/layout.h"
+#include "layout/layout.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,8 +3,8 @@
 // pre-scan runs them to count and the pagination to write, so the page count
 // that headers show is always the number of pages written.
 
-#ifndef QUIRLO_RUN_LAYOUT_H_
-#define QUIRLO_RUN_LAYOUT_H_
+#ifndef QUIRLO_LAYOUT_LAYOUT_H_
+#define QUIRLO_LAYOUT_LAYOUT_H_
 
 #include <cstdint>
 
@@ -38,4 +38,4 @@ void lay_out_lines(InStream* in, Layout& lay);
 // Blank slots up to the end of the page that the last line left open.
 void fill_last_page(Layout& lay);
 
-#endif  // QUIRLO_RUN_LAYOUT_H_
+#endif  // QUIRLO_LAYOUT_LAYOUT_H_

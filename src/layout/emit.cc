@@ -1,13 +1,13 @@
-#include "run/emit.h"
+#include "layout/emit.h"
 
 #include <array>
 #include <charconv>
 #include <cstring>
 
 #include "compose/header_footer.h"
+#include "layout/sizes.h"
 #include "output/outstream.h"
 #include "platform/console.h"
-#include "run/sizes.h"
 #include "settings/settings.h"
 #include "text/sizes.h"
 #include "text/strings.h"

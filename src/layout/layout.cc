@@ -1,12 +1,12 @@
-#include "run/layout.h"
+#include "layout/layout.h"
 
 #include <cstring>
 #include <string>
 
+#include "base/fatal.h"
 #include "compose/tabs.h"
-#include "run/emit.h"
-#include "run/fatal.h"
-#include "run/sizes.h"
+#include "layout/emit.h"
+#include "layout/sizes.h"
 #include "settings/settings.h"
 #include "settings/sizes.h"
 

@@ -1,28 +1,13 @@
-#include "input/prescan.h"
+#include "layout/prescan.h"
 
+#include "base/fatal.h"
 #include "input/instream.h"
-#include "input/sizes.h"
+#include "input/plain_text.h"
+#include "layout/layout.h"
 #include "platform/console.h"
-#include "platform/files.h"
-#include "run/fatal.h"
-#include "run/layout.h"
 #include "settings/settings.h"
 
 namespace {
-
-constexpr char kCtrlZ = 26;
-
-// Returns whether the probe is complete: Ctrl-Z, or kPlainTextProbe characters.
-bool probe_block(const char* block, long n, size_t* seen, bool* nul) {
-  for (long i = 0; i < n; ++i) {
-    char c = block[i];
-    if (c == '\r') continue;
-    if (c == kCtrlZ) return true;
-    if (c == '\0') *nul = true;
-    if (++*seen == kPlainTextProbe) return true;
-  }
-  return false;
-}
 
 int digit_count(int64_t n) {
   int digits = 1;
@@ -34,24 +19,6 @@ int digit_count(int64_t n) {
 }
 
 }  // namespace
-
-int is_plain_text(const char* path) {
-  int handle = open_read(path);
-  if (handle < 0) return kCantOpen;
-  char block[kProbeBlockSize];
-  size_t seen = 0;
-  bool nul = false;
-  for (;;) {
-    long n = read_file(handle, block, sizeof block);
-    if (n < 0) {
-      close_file(handle);
-      fatal_error("Can't read \"%s\".", path);
-    }
-    if (n == 0 || probe_block(block, n, &seen, &nul)) break;
-  }
-  close_file(handle);
-  return nul ? kNotPlainText : kPlainText;
-}
 
 void prescan_file(const char* path, int* digits, uint64_t* pages) {
   int plain = is_plain_text(path);

@@ -1,4 +1,4 @@
-#include "input/prescan.h"
+#include "input/plain_text.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The page line emitter: places one line in the next body line slot, opening
 // and closing pages around it.
 
-#ifndef QUIRLO_RUN_EMIT_H_
-#define QUIRLO_RUN_EMIT_H_
+#ifndef QUIRLO_LAYOUT_EMIT_H_
+#define QUIRLO_LAYOUT_EMIT_H_
 
 #include <cstdint>
 
@@ -24,4 +24,4 @@ void emit_line(Span line, bool advance, bool show_number, int64_t& LineNo, int64
                uint64_t& PageNo, int& PageParity, int& PageMargin, char* MarginText,
                uint64_t PageCount, int NumWidth, const char* FullPath);
 
-#endif  // QUIRLO_RUN_EMIT_H_
+#endif  // QUIRLO_LAYOUT_EMIT_H_

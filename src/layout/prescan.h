@@ -1,16 +1,10 @@
 // The pre-scan: reads a file once before its layout to refuse what is not
 // plain text and to count the pages and the digits of the line numbers.
 
-#ifndef QUIRLO_INPUT_PRESCAN_H_
-#define QUIRLO_INPUT_PRESCAN_H_
+#ifndef QUIRLO_LAYOUT_PRESCAN_H_
+#define QUIRLO_LAYOUT_PRESCAN_H_
 
 #include <cstdint>
-
-enum PlainText { kNotPlainText = 0, kPlainText = 1, kCantOpen = 255 };
-
-// Looks for a NUL in the first 1024 characters as DOS text mode delivers them:
-// CR bytes dropped, Ctrl-Z ending the data. Returns a PlainText value.
-int is_plain_text(const char* path);
 
 // Sets BodyLines and stores the number of pages that the layout will write
 // (at least 1) and the digits of the number of body slots that will hold
@@ -19,4 +13,4 @@ int is_plain_text(const char* path);
 // line, and for a line whose TABs take it past 255 characters.
 void prescan_file(const char* path, int* digits, uint64_t* pages);
 
-#endif  // QUIRLO_INPUT_PRESCAN_H_
+#endif  // QUIRLO_LAYOUT_PRESCAN_H_

@@ -1,0 +1,22 @@
+// Limits of the layout.
+
+#ifndef QUIRLO_LAYOUT_SIZES_H_
+#define QUIRLO_LAYOUT_SIZES_H_
+
+#include <cstddef>
+
+#include "compose/sizes.h"
+#include "output/sizes.h"
+#include "text/sizes.h"
+
+// The most that one read of the layout returns.
+inline constexpr int kReadLimit = 170;
+
+// The lead of a body line, copied by the output as one block, holds at most 40
+// blanks, the digits of a 64-bit count and two blanks.
+static_assert(kMaxMargin + kNumTextSize + 2 <= kBodyLeadSize);
+
+// Room for an ordinary joined line (a carried tail and a chunk) without growing.
+inline constexpr size_t kLineReserve = 512;
+
+#endif  // QUIRLO_LAYOUT_SIZES_H_
