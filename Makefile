@@ -24,7 +24,7 @@ BENCH_BIG_MB ?= 1000
 
 # The Debian packages that building and testing need; tools/ensure-packages.sh
 # installs the missing ones as root, or prints the command that does.
-BUILD_PACKAGES := cmake ninja-build g++ pkg-config
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config libutf8proc-dev
 TEST_PACKAGES := libgtest-dev
 
 # What `make install` put where, DESTDIR included, for `make uninstall`.

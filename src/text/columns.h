@@ -1,0 +1,41 @@
+// The room that UTF-8 text takes on a page, in columns, as a terminal shows
+// it: most characters one column, East Asian wide and fullwidth ones two,
+// combining marks and other zero-width characters none. The layout of -utf8
+// measures every width here. A byte that begins no valid character counts one
+// column and passes unchanged, so that no input is refused for its encoding.
+// Every ASCII byte, control characters included, counts one column, as it
+// does without -utf8: an ASCII file is laid out alike either way.
+
+#ifndef QUIRLO_TEXT_COLUMNS_H_
+#define QUIRLO_TEXT_COLUMNS_H_
+
+#include <cstddef>
+
+// One character of text: its bytes and its columns.
+struct CharStep {
+  size_t len;  // 0: the text ends inside a character that more bytes may complete
+  int width;
+};
+
+// The character at the start of text.
+// REQUIRES: n >= 1.
+CharStep next_char(const char* text, size_t n);
+
+// The columns of text. A character cut by the end of text counts a column per
+// byte, as bytes that begin no character do.
+size_t text_columns(const char* text, size_t n);
+
+// The longest start of text that takes at most width columns without
+// splitting a character. Zero-width characters after the last column belong
+// to it; a wide character that would straddle the last column does not.
+struct Fit {
+  size_t len;      // bytes of that start
+  size_t columns;  // its columns
+  bool cut;        // it stops where text ends inside a character
+};
+Fit fit_columns(const char* text, size_t n, size_t width);
+
+// The length of the UTF-8 byte-order mark at the start of text, 0 without one.
+size_t byte_order_mark(const char* text, size_t n);
+
+#endif  // QUIRLO_TEXT_COLUMNS_H_
