@@ -19,8 +19,7 @@ FUZZ_SMOKE_SECONDS ?= 8
 # The benchmark (bench/README.md): corpus sizes in MB and the number of rounds.
 BENCH_MB ?= 200
 BENCH_ROUNDS ?= 5
-BENCH_SMALL_MB ?= 20
-BENCH_BIG_MB ?= 1000
+BENCH_GROWTH ?= 20 200 1000
 
 # The Debian packages that building and testing need; tools/ensure-packages.sh
 # installs the missing ones as root, or prints the command that does.
@@ -76,7 +75,7 @@ bench: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quirlo_corpus quirlo_bench
 	@$(BUILD_DIR)/quirlo_bench --quirlo $(BUILD_DIR)/quirlo --corpus $(BUILD_DIR)/quirlo_corpus \
 	  --dir $(BUILD_DIR)/bench --mb $(BENCH_MB) --rounds $(BENCH_ROUNDS) \
-	  --small-mb $(BENCH_SMALL_MB) --big-mb $(BENCH_BIG_MB)
+	  --growth "$(BENCH_GROWTH)"
 
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"

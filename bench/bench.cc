@@ -1,18 +1,24 @@
 // The benchmark: QUIRLO against GNU pr on the same text, side by side.
 //
 //   quirlo_bench --quirlo BIN --corpus BIN --dir DIR [--mb N] [--rounds N]
-//                [--small-mb N] [--big-mb N]
+//                [--growth "MB ..."]
 //
 // For each corpus (ordinary text, and long lines) it generates the file, runs
-// one warm-up round and then N rounds of QUIRLO one-sided, QUIRLO two-sided and
-// the peer (pr for ordinary text, expand | fold | pr for long lines), in an
-// order that turns from round to round. Every QUIRLO output is checked before
+// one warm-up round and then N rounds of QUIRLO one-sided, two-sided and, on
+// ordinary text, one-sided without line numbers; of the peer of each (pr for
+// ordinary text, expand | fold | pr for long lines); and of the floor of each
+// QUIRLO job (the input read twice, a new file of the output's size written),
+// in an order that turns from round to round. Every QUIRLO output is checked before
 // its figures count: whole pages of PageHeight lines, CR LF line ends, the
 // same page count in QUIRLO.ODD and QUIRLO.EVN, and a last footer that shows
 // the page count as its last page number. Its checksum must be the same in
 // every round; it is printed so that an optimisation can be shown to leave
-// the output byte for byte as it was. Last, QUIRLO runs on a small and a big
-// corpus to compare their peak memory.
+// the output byte for byte as it was. Last, QUIRLO runs on ordinary corpora of
+// the growth sizes to compare their speed and peak memory.
+//
+//   quirlo_bench --floor INPUT OUTPUT BYTES
+//
+// is the floor itself, run as a process of its own like QUIRLO.
 //
 // Times are whole-process wall-clock times; CPU is user + system time of the
 // process and its children; RSS is the largest peak resident set size of the
@@ -27,6 +33,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -55,15 +62,27 @@ const char kConfig[] =
 // with an offset, TABs expanded. It neither breaks lines nor knows the page
 // count.
 const char kPrArgs[] = "-l 66 -o 10 -n' '7 -e8 -h title";
+const char kPrArgsUnnumbered[] = "-l 66 -o 10 -e8 -h title";
+
+// The floor's blocks: large enough that the system calls cost next to nothing.
+constexpr size_t kFloorBlock = 128 * 1024;
+
+// The goals: QUIRLO's median wall time at most this share of the peer's and
+// this multiple of its floor; peak memory at most this, and as flat as this
+// from the smallest to the largest file.
+constexpr double kGoalToPeer = 0.12;
+constexpr double kGoalToFloor = 2.5;
+constexpr long kGoalMemoryKb = 8 * 1024;
+constexpr double kGoalMemorySpread = 0.10;
 
 struct Options {
+  std::string self;  // this program, which also runs the floor
   std::string quirlo;
   std::string corpus;
   std::string dir;
   int mb = 200;
   int rounds = 5;
-  int small_mb = 20;
-  int big_mb = 1000;
+  std::vector<int> growth = {20, 200, 1000};
 };
 
 struct Measure {
@@ -239,38 +258,82 @@ void check_footer(const std::string& footer, uint64_t pages, const std::string& 
   }
 }
 
-// One QUIRLO run, its output checked. Returns the checksum of its files.
-uint64_t checked_quirlo(const Options& opt, const std::string& input, int sided, Measure* m,
-                        uint64_t* pages) {
+// One QUIRLO run with the extra args, its output checked: the pages and the
+// checksum of its files, and their size together.
+Output checked_quirlo(const Options& opt, const std::string& input, int sided,
+                      const std::vector<std::string>& extra, Measure* m) {
   for (const char* name : {"QUIRLO.OUT", "QUIRLO.ODD", "QUIRLO.EVN"}) {
     unlink((opt.dir + "/" + name).c_str());
   }
-  *m = run({opt.quirlo, sided == 1 ? "-1" : "-2", input}, opt.dir);
+  std::vector<std::string> argv = {opt.quirlo, sided == 1 ? "-1" : "-2"};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  argv.push_back(input);
+  *m = run(argv, opt.dir);
   std::string footer;
   if (sided == 1) {
     Output all = check_file(opt.dir + "/QUIRLO.OUT", &footer);
     check_footer(footer, all.pages, "QUIRLO.OUT");
-    *pages = all.pages;
-    return all.hash;
+    return all;
   }
   std::string odd_footer;
   Output odd = check_file(opt.dir + "/QUIRLO.ODD", &odd_footer);
   Output even = check_file(opt.dir + "/QUIRLO.EVN", &footer);
   if (odd.pages != even.pages) die("QUIRLO.ODD and QUIRLO.EVN differ in page count");
   check_footer(footer, odd.pages + even.pages, "QUIRLO.EVN");
-  *pages = odd.pages + even.pages;
-  return mix(odd.hash, even.hash);
+  return {odd.pages + even.pages, odd.bytes + even.bytes, mix(odd.hash, even.hash)};
 }
 
-Measure run_peer(const Options& opt, const std::string& input, bool long_lines) {
+// The peer's command line for one job; numbered selects pr's -n.
+std::string peer_command(const std::string& input, bool long_lines, bool numbered) {
+  std::string pr = std::string("pr ") + (numbered ? kPrArgs : kPrArgsUnnumbered);
+  return long_lines ? "expand -t8 " + input + " | fold -w 75 | " + pr + " > pr.out"
+                    : pr + " " + input + " > pr.out";
+}
+
+Measure run_peer(const Options& opt, const std::string& cmd) {
   std::string out = opt.dir + "/pr.out";
   unlink(out.c_str());
-  std::string pr = std::string("pr ") + kPrArgs;
-  std::string cmd = long_lines ? "expand -t8 " + input + " | fold -w 75 | " + pr + " > pr.out"
-                               : pr + " " + input + " > pr.out";
   Measure m = run({"/bin/sh", "-c", cmd}, opt.dir);
   unlink(out.c_str());
   return m;
+}
+
+// The floor of QUIRLO's own job: read the input twice and write a new file of
+// the output's size, in kFloorBlock blocks, in a process of its own like
+// QUIRLO. Nothing that does the job can take less.
+Measure run_floor(const Options& opt, const std::string& input, uint64_t out_bytes) {
+  std::string out = opt.dir + "/floor.out";
+  unlink(out.c_str());
+  Measure m = run({opt.self, "--floor", input, "floor.out", std::to_string(out_bytes)}, opt.dir);
+  unlink(out.c_str());
+  return m;
+}
+
+int floor_main(const char* input, const char* output, const char* bytes) {
+  // A block aligned to its page: reads into a misaligned buffer are slow on
+  // some CPUs, and the floor must be the fastest form.
+  void* mem = nullptr;
+  if (posix_memalign(&mem, 4096, kFloorBlock) != 0) return 1;
+  char* block = static_cast<char*>(mem);
+  std::memset(block, 'x', kFloorBlock);
+  for (int pass = 0; pass < 2; ++pass) {
+    int fd = open(input, O_RDONLY);
+    if (fd < 0) return 1;
+    ssize_t n;
+    while ((n = read(fd, block, kFloorBlock)) > 0) {
+    }
+    close(fd);
+    if (n < 0) return 1;
+  }
+  int fd = open(output, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return 1;
+  for (uint64_t left = std::strtoull(bytes, nullptr, 10); left > 0;) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(left, kFloorBlock));
+    if (write(fd, block, n) != static_cast<ssize_t>(n)) return 1;
+    left -= n;
+  }
+  std::free(mem);
+  return close(fd) == 0 ? 0 : 1;
 }
 
 double median(std::vector<double> v) {
@@ -291,99 +354,199 @@ std::string generate(const Options& opt, const char* kind, int mb) {
   return name;
 }
 
-void print_cell(const Measure& m, double mb) {
-  std::printf(" | %7.1f %6.2f %6.2f", mb / m.wall, m.cpu, static_cast<double>(m.rss_kb) / 1024);
+// One process that a round runs. A QUIRLO job names its peer and its floor.
+struct Job {
+  enum Kind { kQuirlo, kPeer, kFloor } kind;
+  std::string name;
+  std::string label;     // its column in the table of rounds
+  int sided = 1;         // QUIRLO
+  bool numbered = true;  // QUIRLO
+  int peer = -1;         // QUIRLO: index of its peer job
+  int floor = -1;        // QUIRLO: index of its floor job
+  int output_of = -1;    // floor: the QUIRLO job whose output size it writes
+  std::string command;   // peer
+  // Filled as the rounds go.
+  uint64_t sum = 0, pages = 0, bytes = 0;
+  std::vector<Measure> measures;
+  std::vector<double> to_peer, to_floor;
+};
+
+// The jobs of one corpus: QUIRLO -1 and -2 (and, on ordinary text, -1 without
+// line numbers), each with its peer and its own floor.
+std::vector<Job> corpus_jobs(const std::string& input, bool long_lines) {
+  std::vector<Job> jobs;
+  auto add = [&](Job::Kind kind, const std::string& name, const std::string& label) {
+    Job job{};
+    job.kind = kind;
+    job.name = name;
+    job.label = label;
+    jobs.push_back(job);
+    return static_cast<int>(jobs.size()) - 1;
+  };
+  std::string peer_name = long_lines ? "expand|fold|pr" : "pr";
+  int numbered_peer = add(Job::kPeer, peer_name, long_lines ? "e|f|pr" : "pr");
+  jobs[numbered_peer].command = peer_command(input, long_lines, true);
+  struct Variant {
+    const char* label;
+    int sided;
+    bool numbered;
+  };
+  std::vector<Variant> variants = {{"-1", 1, true}, {"-2", 2, true}};
+  if (!long_lines) variants.push_back({"-1 -num-", 1, false});
+  for (const Variant& v : variants) {
+    int peer = numbered_peer;
+    if (!v.numbered) {
+      peer = add(Job::kPeer, peer_name + " (no -n)", "pr no -n");
+      jobs[peer].command = peer_command(input, long_lines, false);
+    }
+    int q = add(Job::kQuirlo, std::string("QUIRLO ") + v.label, v.label);
+    jobs[q].sided = v.sided;
+    jobs[q].numbered = v.numbered;
+    jobs[q].peer = peer;
+    int floor = add(Job::kFloor, std::string("floor ") + v.label, std::string("fl ") + v.label);
+    jobs[floor].output_of = q;
+    jobs[q].floor = floor;
+  }
+  return jobs;
 }
 
-// Returns whether both medians reach the goal.
+void run_job(const Options& opt, const std::string& input, std::vector<Job>& jobs, int k,
+             bool warm_up, Measure* m) {
+  Job& job = jobs[k];
+  switch (job.kind) {
+    case Job::kPeer:
+      *m = run_peer(opt, job.command);
+      return;
+    case Job::kFloor:
+      *m = run_floor(opt, input, jobs[job.output_of].bytes);
+      return;
+    case Job::kQuirlo: {
+      std::vector<std::string> args;
+      if (!job.numbered) args.push_back("-num-");
+      Output o = checked_quirlo(opt, input, job.sided, args, m);
+      if (!warm_up && (o.hash != job.sum || o.pages != job.pages || o.bytes != job.bytes)) {
+        die("QUIRLO's output changed from one round to the next");
+      }
+      job.sum = o.hash;
+      job.pages = o.pages;
+      job.bytes = o.bytes;
+      return;
+    }
+  }
+}
+
+// The warm-up round runs the jobs in their order, so that every floor knows
+// its output size; the measured rounds turn the order from round to round, so
+// that no job always follows the same one.
+void run_round(const Options& opt, const std::string& input, std::vector<Job>& jobs, int round) {
+  size_t n = jobs.size();
+  std::vector<Measure> m(n);
+  for (size_t i = 0; i < n; ++i) {
+    size_t k = round == 0 ? i : (i + static_cast<size_t>(round)) % n;
+    run_job(opt, input, jobs, static_cast<int>(k), round == 0, &m[k]);
+  }
+  if (round == 0) return;
+  std::printf("%-6d", round);
+  for (size_t k = 0; k < n; ++k) {
+    jobs[k].measures.push_back(m[k]);
+    std::printf(" %11.3f", m[k].wall);
+    if (jobs[k].kind != Job::kQuirlo) continue;
+    jobs[k].to_peer.push_back(m[k].wall / m[jobs[k].peer].wall);
+    jobs[k].to_floor.push_back(m[k].wall / m[jobs[k].floor].wall);
+  }
+  std::printf("\n");
+}
+
+Measure median_measure(const std::vector<Measure>& all) {
+  std::vector<double> wall, cpu, rss;
+  for (const Measure& m : all) {
+    wall.push_back(m.wall);
+    cpu.push_back(m.cpu);
+    rss.push_back(static_cast<double>(m.rss_kb));
+  }
+  return {median(wall), median(cpu), static_cast<long>(median(rss))};
+}
+
+// Prints the median table; returns whether every QUIRLO job meets the goals.
+bool print_medians(const std::vector<Job>& jobs, double mb) {
+  std::printf("\n%-18s | %7s %7s %6s %6s | %7s %7s\n", "median", "MB/s", "wall s", "CPU s",
+              "RSS MB", "/peer", "/floor");
+  bool ok = true;
+  for (const Job& job : jobs) {
+    Measure m = median_measure(job.measures);
+    std::printf("%-18s | %7.1f %7.3f %6.2f %6.2f |", job.name.c_str(), mb / m.wall, m.wall, m.cpu,
+                static_cast<double>(m.rss_kb) / 1024);
+    if (job.kind == Job::kQuirlo) {
+      double to_peer = median(job.to_peer);
+      double to_floor = median(job.to_floor);
+      std::printf(" %7.3f %7.2f", to_peer, to_floor);
+      ok = ok && to_peer <= kGoalToPeer && to_floor <= kGoalToFloor;
+    }
+    std::printf("\n");
+  }
+  return ok;
+}
+
+// Returns whether every QUIRLO job of the corpus meets the goals.
 bool bench_corpus(const Options& opt, const char* kind) {
   bool long_lines = std::strcmp(kind, "long") == 0;
   std::string input = generate(opt, kind, opt.mb);
   double mb = static_cast<double>(file_size(opt.dir + "/" + input)) / 1e6;
-  const char* peer = long_lines ? "expand|fold|pr" : "pr";
-  std::printf("\n%s corpus: %s, %.1f MB; peer: %s\n", long_lines ? "Long-line" : "Ordinary",
-              input.c_str(), mb, peer);
-  std::printf("%-6s | %-20s | %-20s | %-20s | %-6s %-6s\n", "round", "QUIRLO -1", "QUIRLO -2", peer,
-              "-1/pr", "-2/pr");
-  std::printf("%-6s | %7s %6s %6s | %7s %6s %6s | %7s %6s %6s |\n", "", "MB/s", "CPU s", "RSS MB",
-              "MB/s", "CPU s", "RSS MB", "MB/s", "CPU s", "RSS MB");
-
-  uint64_t sums[3] = {0, 0, 0};
-  uint64_t pages[3] = {0, 0, 0};
-  std::vector<double> r1, r2;
-  std::vector<Measure> all[3];
-  for (int round = 0; round <= opt.rounds; ++round) {
-    Measure m[3];
-    for (int k = 0; k < 3; ++k) {
-      int job = (k + round) % 3;  // the order turns, so no job always follows the same one
-      if (job == 2) {
-        m[2] = run_peer(opt, input, long_lines);
-        continue;
-      }
-      uint64_t p = 0;
-      uint64_t sum = checked_quirlo(opt, input, job + 1, &m[job], &p);
-      if (round > 0 && (sum != sums[job] || p != pages[job])) {
-        die("QUIRLO's output changed from one round to the next");
-      }
-      sums[job] = sum;
-      pages[job] = p;
-    }
-    if (round == 0) continue;  // the warm-up
-    std::printf("%-6d", round);
-    for (int k = 0; k < 3; ++k) {
-      print_cell(m[k], mb);
-      all[k].push_back(m[k]);
-    }
-    r1.push_back(m[0].wall / m[2].wall);
-    r2.push_back(m[1].wall / m[2].wall);
-    std::printf(" | %6.3f %6.3f\n", r1.back(), r2.back());
+  std::vector<Job> jobs = corpus_jobs(input, long_lines);
+  std::printf("\n%s corpus: %s, %.1f MB; wall seconds by round:\n",
+              long_lines ? "Long-line" : "Ordinary", input.c_str(), mb);
+  std::printf("%-6s", "round");
+  for (const Job& job : jobs)
+    std::printf(" %11s", job.label.c_str());
+  std::printf("\n");
+  for (int round = 0; round <= opt.rounds; ++round)
+    run_round(opt, input, jobs, round);
+  bool ok = print_medians(jobs, mb);
+  std::printf("checksum %s:", kind);
+  const char* sep = "";
+  for (const Job& job : jobs) {
+    if (job.kind != Job::kQuirlo) continue;
+    std::printf("%s %s %s %016llx (%llu pages)", sep, job.label.c_str(),
+                job.sided == 1 ? "QUIRLO.OUT" : "QUIRLO.ODD+EVN",
+                static_cast<unsigned long long>(job.sum),
+                static_cast<unsigned long long>(job.pages));
+    sep = ",";
   }
-  std::printf("%-6s", "median");
-  for (int k = 0; k < 3; ++k) {
-    std::vector<double> wall, cpu, rss;
-    for (const Measure& m : all[k]) {
-      wall.push_back(m.wall);
-      cpu.push_back(m.cpu);
-      rss.push_back(static_cast<double>(m.rss_kb));
-    }
-    Measure med{median(wall), median(cpu), static_cast<long>(median(rss))};
-    print_cell(med, mb);
-  }
-  double m1 = median(r1);
-  double m2 = median(r2);
-  std::printf(" | %6.3f %6.3f\n", m1, m2);
-  std::printf(
-      "checksum %s: -1 QUIRLO.OUT %016llx (%llu pages), -2 QUIRLO.ODD+EVN %016llx (%llu pages)\n",
-      kind, static_cast<unsigned long long>(sums[0]), static_cast<unsigned long long>(pages[0]),
-      static_cast<unsigned long long>(sums[1]), static_cast<unsigned long long>(pages[1]));
+  std::printf("\n");
   unlink((opt.dir + "/" + input).c_str());
-  return m1 <= 0.2 && m2 <= 0.2;
+  return ok;
 }
 
-constexpr int kMemoryRuns = 3;
+constexpr int kGrowthRuns = 3;
 
-// Peak memory must not grow with the file.
-bool bench_memory(const Options& opt) {
-  std::printf("\nPeak RSS of QUIRLO by file size (median of %d runs)\n", kMemoryRuns);
-  std::printf("%-18s | %9s | %9s\n", "corpus", "-1 RSS MB", "-2 RSS MB");
-  long rss[2][2];
-  int sizes[2] = {opt.small_mb, opt.big_mb};
-  for (int s = 0; s < 2; ++s) {
-    std::string input = generate(opt, "text", sizes[s]);
-    for (int sided = 1; sided <= 2; ++sided) {
-      // The kernel's count of resident pages is approximate; the median of
-      // a few runs steadies it.
-      std::vector<double> runs;
-      for (int i = 0; i < kMemoryRuns; ++i) {
+// Time and peak memory must not grow faster than the file, memory not at all.
+bool bench_growth(const Options& opt) {
+  std::printf("\nQUIRLO by file size, ordinary corpus (median of %d runs each)\n", kGrowthRuns);
+  std::printf("%-18s | %7s %9s | %7s %9s\n", "corpus", "-1 MB/s", "-1 RSS MB", "-2 MB/s",
+              "-2 RSS MB");
+  long low[2] = {LONG_MAX, LONG_MAX};
+  long high[2] = {0, 0};
+  for (int size : opt.growth) {
+    std::string input = generate(opt, "text", size);
+    double mb = static_cast<double>(file_size(opt.dir + "/" + input)) / 1e6;
+    std::vector<Measure> runs[2];
+    // The kernel's count of resident pages is approximate; the median of a
+    // few runs steadies it.
+    for (int i = 0; i < kGrowthRuns; ++i) {
+      for (int sided = 1; sided <= 2; ++sided) {
         Measure m;
-        uint64_t pages;
-        checked_quirlo(opt, input, sided, &m, &pages);
-        runs.push_back(static_cast<double>(m.rss_kb));
+        checked_quirlo(opt, input, sided, {}, &m);
+        runs[sided - 1].push_back(m);
       }
-      rss[s][sided - 1] = static_cast<long>(median(runs));
     }
-    std::printf("%-18s | %9.2f | %9.2f\n", input.c_str(), static_cast<double>(rss[s][0]) / 1024,
-                static_cast<double>(rss[s][1]) / 1024);
+    std::printf("%-18s", input.c_str());
+    for (int k = 0; k < 2; ++k) {
+      Measure m = median_measure(runs[k]);
+      low[k] = std::min(low[k], m.rss_kb);
+      high[k] = std::max(high[k], m.rss_kb);
+      std::printf(" | %7.1f %9.2f", mb / m.wall, static_cast<double>(m.rss_kb) / 1024);
+    }
+    std::printf("\n");
     unlink((opt.dir + "/" + input).c_str());
   }
   for (const char* name : {"QUIRLO.OUT", "QUIRLO.ODD", "QUIRLO.EVN"}) {
@@ -391,10 +554,10 @@ bool bench_memory(const Options& opt) {
   }
   bool ok = true;
   for (int k = 0; k < 2; ++k) {
-    double grow = static_cast<double>(rss[1][k] - rss[0][k]) / static_cast<double>(rss[0][k]);
-    std::printf("-%d: big/small RSS %+.1f%%, peak %.2f MB\n", k + 1, grow * 100,
-                static_cast<double>(std::max(rss[0][k], rss[1][k])) / 1024);
-    ok = ok && grow <= 0.10 && grow >= -0.10 && rss[1][k] < 4096 && rss[0][k] < 4096;
+    double spread = static_cast<double>(high[k] - low[k]) / static_cast<double>(low[k]);
+    std::printf("-%d: RSS spread %.1f%%, peak %.2f MB\n", k + 1, spread * 100,
+                static_cast<double>(high[k]) / 1024);
+    ok = ok && spread <= kGoalMemorySpread && high[k] <= kGoalMemoryKb;
   }
   return ok;
 }
@@ -414,17 +577,22 @@ Options parse(int argc, char** argv) {
       opt.mb = std::atoi(value.c_str());
     } else if (key == "--rounds") {
       opt.rounds = std::atoi(value.c_str());
-    } else if (key == "--small-mb") {
-      opt.small_mb = std::atoi(value.c_str());
-    } else if (key == "--big-mb") {
-      opt.big_mb = std::atoi(value.c_str());
+    } else if (key == "--growth") {
+      opt.growth.clear();
+      for (const char* p = value.c_str(); *p != '\0';) {
+        char* end;
+        long mb = std::strtol(p, &end, 10);
+        if (end == p) die("--growth takes sizes in MB, such as \"20 200 1000\"");
+        if (mb > 0) opt.growth.push_back(static_cast<int>(mb));
+        p = end + std::strspn(end, " ,");
+      }
     } else {
       die("unknown option " + key);
     }
   }
   if (opt.quirlo.empty() || opt.corpus.empty() || opt.dir.empty() || opt.rounds < 1) {
     die("usage: quirlo_bench --quirlo BIN --corpus BIN --dir DIR [--mb N] [--rounds N] "
-        "[--small-mb N] [--big-mb N]");
+        "[--growth \"MB ...\"]");
   }
   return opt;
 }
@@ -440,7 +608,10 @@ std::string absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--floor") == 0)
+    return floor_main(argv[2], argv[3], argv[4]);
   Options opt = parse(argc, argv);
+  opt.self = absolute("/proc/self/exe");
   mkdir(opt.dir.c_str(), 0777);
   opt.dir = absolute(opt.dir);
   opt.quirlo = absolute(opt.quirlo);
@@ -452,16 +623,23 @@ int main(int argc, char** argv) {
     die("cannot write QUIRLO.CFG");
   }
   std::printf(
-      "QUIRLO benchmark: %d rounds after a warm-up; MB = 10^6 bytes of input;\n"
-      "ratio = QUIRLO wall time / peer wall time in the same round.\n",
-      opt.rounds);
+      "QUIRLO benchmark: %d rounds after a warm-up, every job once per round in an order\n"
+      "that turns; MB = 10^6 bytes of input; /peer and /floor: the median over the rounds\n"
+      "of QUIRLO's wall time over the peer's or its floor's in the same round. The floor\n"
+      "reads the input twice and writes a new file of QUIRLO's output size in %zu KiB\n"
+      "blocks.\n",
+      opt.rounds, kFloorBlock / 1024);
   bool text_ok = bench_corpus(opt, "text");
   bool long_ok = bench_corpus(opt, "long");
-  bool memory_ok = bench_memory(opt);
+  bool growth_ok = opt.growth.empty() || bench_growth(opt);
   std::printf(
-      "\nGoal, median ratio <= 0.2: ordinary %s, long lines %s; "
-      "memory < 4 MB and within 10%%: %s\n",
-      text_ok ? "met" : "NOT met", long_ok ? "met" : "NOT met", memory_ok ? "met" : "NOT met");
+      "\nGoal, median <= %.2f x peer and <= %.1f x floor: ordinary %s, long lines %s;\n"
+      "peak memory <= %ld MB and within %.0f%% across sizes: %s\n",
+      kGoalToPeer, kGoalToFloor, text_ok ? "met" : "NOT met", long_ok ? "met" : "NOT met",
+      kGoalMemoryKb / 1024, kGoalMemorySpread * 100,
+      opt.growth.empty() ? "not measured"
+      : growth_ok        ? "met"
+                         : "NOT met");
   std::fflush(stdout);
   return 0;
 }
