@@ -1,5 +1,8 @@
-// The console channel: progress notes, written at once and unbuffered, apart
-// from standard output. The texts carry their own line ends.
+// The console channel: progress notes, apart from standard output. The texts
+// carry their own line ends. On a terminal each note is written at once, in
+// one piece; elsewhere (a file, a pipe) notes are gathered and written in
+// blocks, which saves a system call per page and leaves the bytes, and their
+// order with standard output, as they were.
 
 #ifndef QUIRLO_PLATFORM_CONSOLE_H_
 #define QUIRLO_PLATFORM_CONSOLE_H_
@@ -8,11 +11,15 @@
 
 // Formats a note and writes it in one piece to standard error, after what
 // standard output holds so far, so the two channels keep their order on a
-// shared terminal.
+// shared terminal, file or pipe.
 void console_note(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes n bytes of text in one piece, as console_note writes its note.
 void console_text(const char* text, size_t n);
+
+// Writes the gathered notes, then what standard output holds. Called where
+// the run ends, normally or early, so that nothing is left behind.
+void console_flush();
 
 // From here on a write to standard output or the console that nobody reads
 // any more fails, which the run passes over, instead of ending the process

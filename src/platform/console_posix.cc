@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
+#include <stdio_ext.h>
 #include <unistd.h>
 
 namespace {
@@ -12,6 +14,41 @@ namespace {
 // Notes name at most one path of the file argument's directory and a found
 // name; anything longer is cut rather than split into several writes.
 constexpr int kNoteBufSize = 1024;
+
+// Gathered notes go out in blocks of this size: one atomic write to a pipe.
+constexpr size_t kGatherSize = 4096;
+static_assert(kNoteBufSize <= kGatherSize, "a note fits an empty gather");
+
+enum class Channel { kUnknown, kTerminal, kGathered };
+
+// Whether standard error is a terminal is asked again after each flush, so
+// that every run sees the channel it was given.
+Channel channel = Channel::kUnknown;
+char gathered[kGatherSize];
+size_t gathered_len = 0;
+
+// A console that cannot take the text changes nothing about the pages.
+void write_all(const char* text, size_t n) {
+  while (n > 0) {
+    ssize_t done = write(STDERR_FILENO, text, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return;
+    text += done;
+    n -= static_cast<size_t>(done);
+  }
+}
+
+void write_gathered() {
+  write_all(gathered, gathered_len);
+  gathered_len = 0;
+}
+
+Channel console_channel() {
+  if (channel == Channel::kUnknown) {
+    channel = isatty(STDERR_FILENO) ? Channel::kTerminal : Channel::kGathered;
+  }
+  return channel;
+}
 
 }  // namespace
 
@@ -27,10 +64,30 @@ void console_note(const char* format, ...) {
 }
 
 void console_text(const char* text, size_t n) {
-  std::fflush(stdout);
-  // A console that cannot take the note changes nothing about the pages.
-  while (write(STDERR_FILENO, text, n) < 0 && errno == EINTR) {
+  if (console_channel() == Channel::kTerminal) {
+    std::fflush(stdout);
+    write_all(text, n);
+    return;
   }
+  // What standard output was given since the last note comes after the notes
+  // gathered so far and before this one.
+  if (__fpending(stdout) > 0) {
+    write_gathered();
+    std::fflush(stdout);
+  }
+  if (gathered_len + n > kGatherSize) write_gathered();
+  if (n > kGatherSize) {
+    write_all(text, n);
+    return;
+  }
+  std::memcpy(gathered + gathered_len, text, n);
+  gathered_len += n;
+}
+
+void console_flush() {
+  write_gathered();
+  std::fflush(stdout);
+  channel = Channel::kUnknown;
 }
 
 void ignore_broken_pipes() {

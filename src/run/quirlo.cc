@@ -8,6 +8,7 @@
 #include "compose/date_stamps.h"
 #include "input/instream.h"
 #include "output/outstream.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "run/paginate.h"
 #include "settings/command_line.h"
@@ -87,6 +88,6 @@ int run_quirlo(int argc, char** argv) {
     release_output_streams();
     status = end.status;
   }
-  std::fflush(stdout);
+  console_flush();
   return status;
 }
