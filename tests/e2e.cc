@@ -10,6 +10,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,9 +106,14 @@ bool Scratch::exists(const std::string& name) const {
 }
 
 RunResult Scratch::run(const std::vector<std::string>& args, const std::string& argv0) const {
-  std::string capture = make_temp_dir();
-  std::string out_path = capture + "/out";
-  std::string err_path = capture + "/err";
+  return finish(start(args, {}, argv0));
+}
+
+Started Scratch::start(const std::vector<std::string>& args, const Launch& launch,
+                       const std::string& argv0) const {
+  Started run{-1, make_temp_dir()};
+  std::string out_path = run.capture + "/out";
+  std::string err_path = run.capture + "/err";
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(argv0.c_str()));
@@ -114,25 +121,41 @@ RunResult Scratch::run(const std::vector<std::string>& args, const std::string& 
     argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  pid_t pid = fork();
-  if (pid == 0) {
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  run.pid = fork();
+  if (run.pid == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (out < 0 || err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
+    close(out);
+    close(err);
+    for (int fd : launch.closed)
+      close(fd);
     setenv("TZ", "UTC", 1);
+    for (const auto& [name, value] : launch.env)
+      setenv(name.c_str(), value.c_str(), 1);
+    if (launch.as_nobody &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(127);
+    }
     execve(QUIRLO_BINARY, argv.data(), environ);
     _exit(127);
   }
+  return run;
+}
+
+RunResult Scratch::finish(const Started& run) const {
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  struct rusage usage {};
+  wait4(run.pid, &wstatus, 0, &usage);
 
   RunResult r;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  r.out = slurp(out_path);
-  r.err = slurp(err_path);
-  remove_tree(capture);
+  r.max_rss_kb = usage.ru_maxrss;
+  r.out = slurp(run.capture + "/out");
+  r.err = slurp(run.capture + "/err");
+  remove_tree(run.capture);
   if (DIR* d = opendir(dir_.c_str())) {
     while (struct dirent* e = readdir(d)) {
       std::string name = e->d_name;

@@ -8,13 +8,30 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <sys/types.h>
+
 struct RunResult {
-  int status;
+  int status;  // 128 + the signal for a run that a signal ended
   std::string out;
   std::string err;
   std::map<std::string, std::string> files;  // name -> content, after the run
+  long max_rss_kb = 0;                       // the child's peak resident set
+};
+
+// What a started run gets beyond what Scratch::run gives it.
+struct Launch {
+  std::vector<int> closed;  // of the standard descriptors, those closed at the start
+  bool as_nobody = false;   // with user and group 65534 (REQUIRES: the test runs as root)
+  std::vector<std::pair<std::string, std::string>> env;  // set for the child only
+};
+
+// A run that Scratch::start began and Scratch::finish waits for.
+struct Started {
+  pid_t pid;
+  std::string capture;  // the directory of its standard output and error
 };
 
 // A configuration file, entry by entry. The defaults are a valid layout of
@@ -56,6 +73,11 @@ class Scratch {
   // sees as its own path (and so its ProgramDir).
   RunResult run(const std::vector<std::string>& args,
                 const std::string& argv0 = QUIRLO_BINARY) const;
+
+  // The same in two steps, for a test that acts on the run while it goes on.
+  Started start(const std::vector<std::string>& args, const Launch& launch = {},
+                const std::string& argv0 = QUIRLO_BINARY) const;
+  RunResult finish(const Started& run) const;
 
  private:
   std::string dir_;

@@ -26,4 +26,9 @@ void console_flush();
 // with the pages half written. Called once, at the program's entry.
 void ignore_broken_pipes();
 
+// Opens /dev/null on each of standard input, output and error that is closed,
+// so that no file the run opens later takes its number and receives messages
+// meant for the user. Called first, at the program's entry.
+void open_missing_standard_files();
+
 #endif  // QUIRLO_PLATFORM_CONSOLE_H_

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // Opens a file for reading, bytes delivered unchanged. Returns a handle, or -1
-// on failure; a directory is a failed open.
+// on failure; a directory is a failed open. Never waits for a FIFO's writer.
 int open_read(const char* path);
 
 // Creates a file for writing, or empties an existing one. Returns a handle or -1.
@@ -28,6 +28,9 @@ void remove_file(const char* path);
 
 // Whether anything of that name exists.
 bool file_exists(const char* path);
+
+// Whether path itself (not what a link points to) is a directory.
+bool is_directory(const char* path);
 
 // A file's modification time as packed DOS date and time, in local time,
 // clamped to Jan/01/1980, 00:00 .. Dec/31/2107, 23:59.

@@ -10,12 +10,17 @@
 
 int open_read(const char* path) {
   int handle;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+  // come. Reads block again afterwards: a FIFO or device that has data is
+  // read as a file is, and one without a writer reads as empty.
   do {
-    handle = open(path, O_RDONLY | O_CLOEXEC);
+    handle = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (handle < 0 && errno == EINTR);
   if (handle < 0) return -1;
   struct stat st;
-  if (fstat(handle, &st) != 0 || S_ISDIR(st.st_mode)) {
+  int flags = fcntl(handle, F_GETFL);
+  if (fstat(handle, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
+      fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(handle);
     return -1;
   }
@@ -46,11 +51,22 @@ long write_file(int handle, const char* buf, size_t n) {
   return put;
 }
 
-int close_file(int handle) { return close(handle) == 0 ? 0 : -1; }
+int close_file(int handle) {
+  return close(handle) == 0 ? 0 : -1;
+}
 
-void remove_file(const char* path) { unlink(path); }
+void remove_file(const char* path) {
+  unlink(path);
+}
 
-bool file_exists(const char* path) { return access(path, F_OK) == 0; }
+bool file_exists(const char* path) {
+  return access(path, F_OK) == 0;
+}
+
+bool is_directory(const char* path) {
+  struct stat st;
+  return lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 bool stat_regular_file(const char* path, FileInfo* info) {
   struct stat st;

@@ -3,19 +3,27 @@
 // file name that was opened and the number of the call on that name.
 //
 //   QUIRLO_FAULT_LOG=path       appends "op name\n" for every call on a named
-//                               file (op: open, read, write, close)
+//                               file (op: open, read, write, close, rename)
 //   QUIRLO_FAULT=op:n:kind:name makes the n-th op (counted from 1, over every
-//                               open of that name) fail, or come up short:
-//                               kind is "fail" or "short"
+//                               open of that name) fail, or come up short, or
+//                               stop the process just before it: kind is
+//                               "fail", "short" or "stall"
 //
 // A failing open, read or write returns -1 with errno EIO (ENOSPC for a
 // write); a failing close closes the file and then returns -1 with EIO, as
-// Linux does when a delayed write fails. A short read or write moves half of
-// the bytes asked for. Names are compared as the program passed them to open.
+// Linux does when a delayed write fails; a failing rename returns -1 with
+// EIO. A short read or write moves half of the bytes asked for. A stall
+// stops the process (SIGSTOP) and makes the call as usual once it goes on, so
+// that a test can change files or send signals at that very point. Names are
+// compared as the program passed them to open, and a rename goes by its new
+// name; a temporary output, ".NAME.xxxxxx" with six letters or digits, goes
+// by NAME, the name it is to take, which stays the same from run to run.
 
+#include <ctype.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -28,14 +36,16 @@ namespace {
 constexpr int kMaxFd = 1024;
 constexpr int kNameSize = 4096;
 
-enum Op { kOpen, kRead, kWrite, kClose, kOpCount };
-const char* const kOpNames[kOpCount] = {"open", "read", "write", "close"};
+enum Op { kOpen, kRead, kWrite, kClose, kRename, kOpCount };
+const char* const kOpNames[kOpCount] = {"open", "read", "write", "close", "rename"};
+enum Kind { kFail, kShort, kStall };
 
 using OpenFn = int (*)(const char*, int, ...);
 using OpenatFn = int (*)(int, const char*, int, ...);
 using ReadFn = ssize_t (*)(int, void*, size_t);
 using WriteFn = ssize_t (*)(int, const void*, size_t);
 using CloseFn = int (*)(int);
+using RenameFn = int (*)(const char*, const char*);
 
 struct Real {
   OpenFn open;
@@ -45,6 +55,7 @@ struct Real {
   ReadFn read;
   WriteFn write;
   CloseFn close;
+  RenameFn rename;
 };
 
 Real real;
@@ -53,7 +64,7 @@ int log_fd = -1;
 bool fault_set = false;
 Op fault_op;
 long fault_call;
-bool fault_short;
+Kind fault_kind;
 char fault_name[kNameSize];
 long calls[kOpCount];  // calls on fault_name so far
 
@@ -74,7 +85,7 @@ void parse_fault(const char* request) {
       fault_set = true;
     }
   }
-  fault_short = strcmp(kind, "short") == 0;
+  fault_kind = strcmp(kind, "short") == 0 ? kShort : strcmp(kind, "stall") == 0 ? kStall : kFail;
   strcpy(fault_name, request + name_at);
 }
 
@@ -86,6 +97,7 @@ __attribute__((constructor)) void start() {
   real.read = next_symbol<ReadFn>("read");
   real.write = next_symbol<WriteFn>("write");
   real.close = next_symbol<CloseFn>("close");
+  real.rename = next_symbol<RenameFn>("rename");
   if (const char* log = getenv("QUIRLO_FAULT_LOG")) {
     log_fd = real.open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   }
@@ -96,7 +108,22 @@ const char* name_of(int fd) {
   return fd >= 0 && fd < kMaxFd && names[fd][0] != '\0' ? names[fd] : nullptr;
 }
 
-// Logs the call and tells whether it is the one to spoil.
+// The name that path goes by: NAME for ".NAME.xxxxxx" in any directory.
+void canonical(const char* path, char* name) {
+  snprintf(name, kNameSize, "%s", path);
+  char* base = strrchr(name, '/');
+  base = base != nullptr ? base + 1 : name;
+  size_t n = strlen(base);
+  if (base[0] != '.' || n < 9 || base[n - 7] != '.') return;
+  for (size_t i = n - 6; i < n; ++i) {
+    if (!isalnum(static_cast<unsigned char>(base[i]))) return;
+  }
+  base[n - 7] = '\0';
+  memmove(base, base + 1, n - 7);
+}
+
+// Logs the call and tells whether it is the one to spoil. A stall happens
+// here, and the call goes on unspoilt.
 bool hit(Op op, const char* name) {
   if (name == nullptr) return false;
   if (log_fd >= 0) {
@@ -105,11 +132,20 @@ bool hit(Op op, const char* name) {
     if (n > 0) real.write(log_fd, line, static_cast<size_t>(n));
   }
   if (!fault_set || op != fault_op || strcmp(name, fault_name) != 0) return false;
-  return ++calls[op] == fault_call;
+  if (++calls[op] != fault_call) return false;
+  if (fault_kind != kStall) return true;
+  raise(SIGSTOP);
+  return false;
+}
+
+bool hit_path(Op op, const char* path) {
+  char name[kNameSize];
+  canonical(path, name);
+  return hit(op, name);
 }
 
 int opened(int fd, const char* path) {
-  if (fd >= 0 && fd < kMaxFd) snprintf(names[fd], kNameSize, "%s", path);
+  if (fd >= 0 && fd < kMaxFd) canonical(path, names[fd]);
   return fd;
 }
 
@@ -132,7 +168,7 @@ int open(const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = mode_arg(flags, args);
   va_end(args);
-  if (hit(kOpen, path)) return fail(EIO);
+  if (hit_path(kOpen, path)) return fail(EIO);
   return opened(real.open(path, flags, mode), path);
 }
 
@@ -141,7 +177,7 @@ int open64(const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = mode_arg(flags, args);
   va_end(args);
-  if (hit(kOpen, path)) return fail(EIO);
+  if (hit_path(kOpen, path)) return fail(EIO);
   return opened(real.open64(path, flags, mode), path);
 }
 
@@ -150,7 +186,7 @@ int openat(int dir, const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = mode_arg(flags, args);
   va_end(args);
-  if (hit(kOpen, path)) return fail(EIO);
+  if (hit_path(kOpen, path)) return fail(EIO);
   return opened(real.openat(dir, path, flags, mode), path);
 }
 
@@ -159,19 +195,19 @@ int openat64(int dir, const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = mode_arg(flags, args);
   va_end(args);
-  if (hit(kOpen, path)) return fail(EIO);
+  if (hit_path(kOpen, path)) return fail(EIO);
   return opened(real.openat64(dir, path, flags, mode), path);
 }
 
 ssize_t read(int fd, void* buf, size_t n) {
   if (!hit(kRead, name_of(fd))) return real.read(fd, buf, n);
-  if (!fault_short) return fail(EIO);
+  if (fault_kind == kFail) return fail(EIO);
   return real.read(fd, buf, n > 1 ? n / 2 : n);
 }
 
 ssize_t write(int fd, const void* buf, size_t n) {
   if (!hit(kWrite, name_of(fd))) return real.write(fd, buf, n);
-  if (!fault_short) return fail(ENOSPC);
+  if (fault_kind == kFail) return fail(ENOSPC);
   return real.write(fd, buf, n / 2);
 }
 
@@ -180,6 +216,11 @@ int close(int fd) {
   if (fd >= 0 && fd < kMaxFd) names[fd][0] = '\0';
   int result = real.close(fd);
   return spoil ? fail(EIO) : result;
+}
+
+int rename(const char* from, const char* to) {
+  if (hit_path(kRename, to)) return fail(EIO);
+  return real.rename(from, to);
 }
 
 }  // extern "C"
