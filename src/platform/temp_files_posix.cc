@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -11,11 +10,13 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include "platform/sizes.h"
+
 namespace {
 
 // The outputs of one run, a spooled input and room to spare.
 constexpr int kListSize = 8;
-constexpr size_t kListPathSize = PATH_MAX + kTempNameExtra + 1;
+constexpr size_t kListPathSize = kPathSize + kTempNameExtra;
 constexpr int kRandomLetters = 6;
 // Names taken by others before one is free: far more than chance gives.
 constexpr int kCreateAttempts = 100;
