@@ -1,5 +1,6 @@
 # Thin front end over CMake: `make demo`, `make test`, `make build`, `make clean`,
-# `make install` (PREFIX, DESTDIR), `make uninstall`, `make package` (MAINTAINER),
+# `make release` then `make install` (PREFIX, DESTDIR, DEBUG_INFO, STATIC_RUNTIME),
+# `make uninstall` (the same PREFIX and DESTDIR), `make package` (MAINTAINER),
 # the reliability checks: `make test-sanitize`, `make fuzz`, `make fuzz-smoke`,
 # and `make bench` (bench/README.md).
 BUILD_DIR ?= build
@@ -24,14 +25,28 @@ BENCH_GROWTH ?= 20 200 1000
 # The Debian packages that building and testing need; tools/ensure-packages.sh
 # installs the missing ones as root, or prints the command that does.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libutf8proc-dev
-TEST_PACKAGES := libgtest-dev
+TEST_PACKAGES := libgtest-dev lintian
 
-# What `make install` put where, DESTDIR included, for `make uninstall`.
-# CMake's own manifest leaves DESTDIR out and is rewritten by every install,
-# also by the test that installs into a scratch directory.
-INSTALLED := $(BUILD_DIR)/installed-files.txt
+# What `make install` builds: the program alone, for PREFIX (it looks for its
+# configuration in PREFIX/etc/quirlo), Release and stripped; DEBUG_INFO=ON
+# keeps the debug information, STATIC_RUNTIME=ON links the C++ runtime in.
+RELEASE_DIR ?= $(BUILD_DIR)/release
+DEBUG_INFO ?= OFF
+STATIC_RUNTIME ?= OFF
+RELEASE_TYPE := $(if $(filter ON,$(DEBUG_INFO)),RelWithDebInfo,Release)
+RELEASE_CONFIG := -DCMAKE_BUILD_TYPE=$(RELEASE_TYPE) -DQUIRLO_BUILD_TESTS=OFF \
+  -DQUIRLO_STATIC_RUNTIME=$(STATIC_RUNTIME) -DQUIRLO_WERROR=$(WERROR)
+# The package's own build, for the prefix /usr.
+PACKAGE_DIR ?= $(BUILD_DIR)/package
 
-.PHONY: packages test-packages build test demo bench clean install uninstall package test-sanitize fuzz fuzz-smoke
+# What `make install` put where, DESTDIR included, for `make uninstall`: one
+# list for each DESTDIR and PREFIX, so that installs elsewhere (a staging
+# directory, a test's scratch directory) leave it alone. CMake's own manifest
+# leaves DESTDIR out and is rewritten by every install.
+INSTALLED := $(BUILD_DIR)/installed/$(subst /,%,$(DESTDIR)$(PREFIX)).txt
+
+.PHONY: packages test-packages configure build test demo bench clean release install uninstall package \
+  test-sanitize fuzz fuzz-smoke
 
 packages:
 	@sh tools/ensure-packages.sh $(BUILD_PACKAGES)
@@ -39,9 +54,11 @@ packages:
 test-packages:
 	@sh tools/ensure-packages.sh $(BUILD_PACKAGES) $(TEST_PACKAGES)
 
-build: packages
+configure: packages
 	@cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DQUIRLO_WERROR=$(WERROR) \
-	  -DQUIRLO_SANITIZE=$(SANITIZE) $(if $(MAINTAINER),"-DQUIRLO_MAINTAINER=$(MAINTAINER)") >/dev/null
+	  -DQUIRLO_SANITIZE=$(SANITIZE) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: test-packages build
@@ -68,7 +85,9 @@ fuzz:
 fuzz-smoke: fuzz
 	@sh fuzz/smoke.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS)
 
-demo: build
+# The program alone; the tests are built by `make test`.
+demo: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quirlo
 	@sh examples/demo.sh $(BUILD_DIR)/quirlo $(BUILD_DIR)/demo
 
 bench: build
@@ -77,22 +96,38 @@ bench: build
 	  --dir $(BUILD_DIR)/bench --mb $(BENCH_MB) --rounds $(BENCH_ROUNDS) \
 	  --growth "$(BENCH_GROWTH)"
 
-install: build
-	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
-	@awk -v destdir="$(DESTDIR)" '{ print destdir $$0 }' $(BUILD_DIR)/install_manifest.txt >$(INSTALLED)
+# Configured again only when PREFIX or a switch changed, so that a `sudo make
+# install` after `make release` writes nothing into the tree but the manifest.
+release: packages
+	@grep -qxF "CMAKE_INSTALL_PREFIX:PATH=$(PREFIX)" $(RELEASE_DIR)/CMakeCache.txt 2>/dev/null && \
+	  grep -qxF "CMAKE_BUILD_TYPE:STRING=$(RELEASE_TYPE)" $(RELEASE_DIR)/CMakeCache.txt && \
+	  grep -qxF "QUIRLO_STATIC_RUNTIME:BOOL=$(STATIC_RUNTIME)" $(RELEASE_DIR)/CMakeCache.txt || \
+	  cmake -S . -B $(RELEASE_DIR) -G "$(GENERATOR)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" \
+	    $(RELEASE_CONFIG) >/dev/null
+	@cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+install: release
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) $(if $(filter ON,$(DEBUG_INFO)),,--strip)
+	@mkdir -p $(dir $(INSTALLED))
+	@awk -v destdir="$(DESTDIR)" '{ print destdir $$0 }' $(RELEASE_DIR)/install_manifest.txt \
+	  >"$(INSTALLED)"
 
 uninstall:
-	@test -f $(INSTALLED) || { echo "Nothing to uninstall: no $(INSTALLED)."; exit 1; }
+	@test -f "$(INSTALLED)" || \
+	  { echo "Nothing to uninstall: nothing installed into $(DESTDIR)$(PREFIX) from here."; exit 1; }
 	@while IFS= read -r f; do \
 	  if [ -e "$$f" ] || [ -L "$$f" ]; then rm -f "$$f" && echo "-- Removed: $$f"; fi; \
-	done < $(INSTALLED)
-	@grep '/doc/quirlo/' $(INSTALLED) | xargs -n1 dirname | sort -ru | \
+	done <"$(INSTALLED)"
+	@grep -e '/doc/quirlo/' -e '/etc/quirlo/' "$(INSTALLED)" | xargs -n1 dirname | sort -ru | \
 	  while IFS= read -r d; do rmdir "$$d" 2>/dev/null || true; done
-	@rm -f $(INSTALLED)
+	@rm -f "$(INSTALLED)"
 
-package: build
-	@cd $(BUILD_DIR) && cpack -G DEB
-	@echo "Package: $$(ls $(BUILD_DIR)/quirlo_*.deb)"
+package: packages
+	@cmake -S . -B $(PACKAGE_DIR) -G "$(GENERATOR)" -DCMAKE_INSTALL_PREFIX=/usr $(RELEASE_CONFIG) \
+	  $(if $(MAINTAINER),"-DQUIRLO_MAINTAINER=$(MAINTAINER)") >/dev/null
+	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
+	@echo "Package: $$(ls $(PACKAGE_DIR)/quirlo_*.deb)"
 
 clean:
 	rm -rf $(BUILD_DIR)

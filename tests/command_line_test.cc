@@ -324,8 +324,7 @@ TEST(ProgramDir, IsArgv0UpToItsLastSlashOrTheExecutablesDirectory) {
     Scratch s;
     s.write("a.txt", "text\n");
     RunResult r = s.run({"a.txt"}, c.argv0);
-    EXPECT_EQ(r.out, error_report("Can't open \"" + c.dir + "QUIRLO.CFG\"."))
-        << "argv0: " << c.argv0;
+    EXPECT_EQ(r.out, error_report(config_not_found("QUIRLO.CFG", c.dir))) << "argv0: " << c.argv0;
     EXPECT_EQ(r.status, 1) << "argv0: " << c.argv0;
   }
 

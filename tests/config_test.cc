@@ -591,10 +591,14 @@ TEST(ConfigLookup, UnopenableConfigurations) {
     std::vector<std::string> directories;
     std::string message;
   } cases[] = {
-      {"/nowhere/quirlo", {}, {}, "Can't open \"/nowhere/QUIRLO.CFG\"."},
-      {"/nowhere/quirlo", {"-c", "my.cfg"}, {}, "Can't open \"/nowhere/my.cfg\"."},
-      {"/nowhere/quirlo", {"-c", "sub/my.cfg"}, {"sub"}, "Can't open \"/nowhere/sub/my.cfg\"."},
-      {"/nowhere/quirlo", {"-c", ""}, {}, "Can't open \"/nowhere/\"."},
+      // Found nowhere: the report names every place tried.
+      {"/nowhere/quirlo", {}, {}, config_not_found("QUIRLO.CFG", "/nowhere/")},
+      {"/nowhere/quirlo", {"-c", "my.cfg"}, {}, config_not_found("my.cfg", "/nowhere/")},
+      {"/nowhere/quirlo",
+       {"-c", "sub/my.cfg"},
+       {"sub"},
+       config_not_found("sub/my.cfg", "/nowhere/")},
+      {"/nowhere/quirlo", {"-c", ""}, {}, config_not_found("", "/nowhere/")},
       // A directory exists, but cannot be opened as a file.
       {"/nowhere/quirlo", {}, {"QUIRLO.CFG"}, "Can't open \"QUIRLO.CFG\"."},
       {"@/bin/quirlo", {}, {"bin", "bin/QUIRLO.CFG"}, "Can't open \"@/bin/QUIRLO.CFG\"."},

@@ -75,6 +75,12 @@ std::string error_report(const std::string& message) {
   return "\n!*** ERROR ***! " + message.substr(0, 80) + "\n\n";
 }
 
+std::string config_not_found(const std::string& name, const std::string& program_dir) {
+  std::string places = "\"" + name + "\"";
+  if (!program_dir.empty()) places += ", \"" + program_dir + name + "\"";
+  return "Can't open " + places + " or \"" + QUIRLO_SYSCONFDIR + name + "\".";
+}
+
 std::string Config::text() const {
   std::string s;
   for (const std::string* e : {&PageHeight, &PageWidth, &Sided, &TopMargin, &BottomMargin,

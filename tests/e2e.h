@@ -91,6 +91,11 @@ extern const char kMultipleFilesText[];
 // The report of a fatal error: its message is cut after 80 characters.
 std::string error_report(const std::string& message);
 
+// The message of a configuration found nowhere: every place tried, that is
+// name itself, name in program_dir (which ends in "/") and name in the system
+// configuration directory.
+std::string config_not_found(const std::string& name, const std::string& program_dir);
+
 // Makes dir the current directory while it lives, for routines that, like a
 // whole run, work in the current directory.
 class CurrentDir {

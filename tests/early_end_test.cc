@@ -26,10 +26,13 @@ TEST(EarlyEnd, TwoFilesAreRefused) {
 
 TEST(EarlyEnd, FatalReportHasItsFormAndStatus) {
   Scratch s;
-  RunResult r = s.run({"-c", "none.cfg", "a.txt"}, "/nowhere/quirlo");
-  EXPECT_EQ(r.out, "\n!*** ERROR ***! Can't open \"/nowhere/none.cfg\".\n\n");
+  Config c;
+  c.PageHeight = "100";
+  s.write("QUIRLO.CFG", c.text());
+  RunResult r = s.run({"a.txt"});
+  EXPECT_EQ(r.out, "\n!*** ERROR ***! QUIRLO.CFG, entry 1, PageHeight=100 out of range.\n\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.files.empty());
+  EXPECT_EQ(r.files.size(), 1u);  // the configuration alone
 }
 
 TEST(EarlyEnd, LongFileArgumentEndsTheRunAfterTheBanner) {

@@ -1,6 +1,7 @@
 #include "settings/config.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -18,6 +19,7 @@ constexpr int kMaxConfigLine = 82;
 constexpr int kConfigReadLimit = kMaxConfigLine + 1;
 // The page logic needs a page to open and close on different slots.
 constexpr int kMinBodyLines = 2;
+constexpr int kConfigPlaces = 3;
 
 struct EntryRange {
   int entry;
@@ -28,25 +30,50 @@ struct EntryRange {
 
 // In the order in which they are checked.
 constexpr EntryRange kRanges[] = {
-    {1, 30, 80, "%s, %s 1, PageHeight=%d%s"},    {2, 30, 90, "%s, %s 2, PageWidth=%d%s"},
-    {3, 1, 2, "%s, %s 3, Sided=%d%s"},           {4, 0, 30, "%s, %s 4, TopMargin=%d%s"},
-    {5, 0, 30, "%s, %s 5, BottomMargin=%d%s"},   {6, 0, 40, "%s, %s 6, EvenMargin=%d%s"},
-    {7, 0, 40, "%s, %s 7, OddMargin=%d%s"},      {8, 1, 16, "%s, %s 8, TabSize=%d%s"},
-    {13, 0, 1, "%s, %s 13, Numbered = %d%s"},    {14, 0, 1, "%s, %s 14, UseHeader = %d%s"},
+    {1, 30, 80, "%s, %s 1, PageHeight=%d%s"},  {2, 30, 90, "%s, %s 2, PageWidth=%d%s"},
+    {3, 1, 2, "%s, %s 3, Sided=%d%s"},         {4, 0, 30, "%s, %s 4, TopMargin=%d%s"},
+    {5, 0, 30, "%s, %s 5, BottomMargin=%d%s"}, {6, 0, 40, "%s, %s 6, EvenMargin=%d%s"},
+    {7, 0, 40, "%s, %s 7, OddMargin=%d%s"},    {8, 1, 16, "%s, %s 8, TabSize=%d%s"},
+    {13, 0, 1, "%s, %s 13, Numbered = %d%s"},  {14, 0, 1, "%s, %s 14, UseHeader = %d%s"},
     {15, 0, 1, "%s, %s 15, UseFooter = %d%s"},
 };
 
 char* const kTemplates[] = {Settings.EvenHeader, Settings.OddHeader, Settings.EvenFooter,
                             Settings.OddFooter};
 
-// The configuration path: the name itself when it exists, else the name in
-// the program's directory.
-const char* config_path(char* path) {
-  if (file_exists(Settings.ConfigFileName)) return Settings.ConfigFileName;
-  if (std::strlen(Settings.ProgramDir) + std::strlen(Settings.ConfigFileName) > kMaxPath) {
+// Joins dir and ConfigFileName into path. REQUIRES: path holds kPathSize bytes.
+void join_config_path(const char* dir, char* path) {
+  if (std::strlen(dir) + std::strlen(Settings.ConfigFileName) > kMaxPath) {
     fatal_error("File name too long.");
   }
-  return std::strcat(std::strcpy(path, Settings.ProgramDir), Settings.ConfigFileName);
+  std::strcat(std::strcpy(path, dir), Settings.ConfigFileName);
+}
+
+// Appends "path" to the list of places tried, with ", " or " or " before it.
+void list_place(char* list, size_t cap, const char* path, bool last) {
+  size_t len = std::strlen(list);
+  std::snprintf(list + len, cap - len, "%s\"%s\"", len == 0 ? "" : last ? " or " : ", ", path);
+}
+
+// The configuration path: the first place where a file of that name exists.
+// The places are the name as it is (the current directory), the name in the
+// program's directory, and the name in the system configuration directory,
+// where an installed default lives. Ends the run naming every place tried
+// when there is none. REQUIRES: paths holds kConfigPlaces paths.
+const char* config_path(char (*paths)[kPathSize]) {
+  const char* const dirs[kConfigPlaces] = {"", Settings.ProgramDir, QUIRLO_SYSCONFDIR};
+  int tried = 0;
+  for (const char* dir : dirs) {
+    char* path = paths[tried];
+    join_config_path(dir, path);
+    if (file_exists(path)) return path;
+    // Without a program directory the second place is the first once more.
+    if (tried == 0 || std::strcmp(paths[tried - 1], path) != 0) ++tried;
+  }
+  char list[kConfigPlaces * (kPathSize + 6)] = "";
+  for (int i = 0; i < tried; ++i)
+    list_place(list, sizeof list, paths[i], i == tried - 1);
+  fatal_error("Can't open %s.", list);
 }
 
 // Entries keep their full 32-bit value until every check has passed, so a
@@ -98,7 +125,9 @@ void apply_values(const int32_t* values) {
   Settings.UseFooter = values[15];
 }
 
-int switched(int setting, int sw) { return sw < 0 ? 0 : sw > 0 ? 1 : setting; }
+int switched(int setting, int sw) {
+  return sw < 0 ? 0 : sw > 0 ? 1 : setting;
+}
 
 void apply_switches() {
   Settings.Numbered = switched(Settings.Numbered, Settings.NumSwitch);
@@ -110,8 +139,8 @@ void apply_switches() {
 }  // namespace
 
 void read_config() {
-  char path_buf[kPathSize];
-  const char* path = config_path(path_buf);
+  char paths[kConfigPlaces][kPathSize];
+  const char* path = config_path(paths);
   InStream* in = open_input(path);
 
   int32_t values[kEntryCount + 1] = {};

@@ -1,5 +1,6 @@
 // The configuration file: fifteen entries by position, "%" comments, looked
-// for in the current directory and then in the program's directory.
+// for in the current directory, the program's directory and the system
+// configuration directory.
 
 #ifndef QUIRLO_SETTINGS_CONFIG_H_
 #define QUIRLO_SETTINGS_CONFIG_H_
