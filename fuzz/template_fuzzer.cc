@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "compose/date_stamps.h"
 #include "compose/header_footer.h"
 #include "compose/sizes.h"
 #include "fuzz_support.h"
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reset_settings();
   Settings.PageWidth = 30 + data[0] % 61;
   Settings.Numbered = data[1] & 1;
-  std::strcpy(Settings.PrintTime, (data[1] & 2) != 0 ? "Dec/31/2107, 23:59" : "Mar/05/1997, 09:07");
-  std::strcpy(Settings.FileTime, "Jan/01/1980, 00:00");
+  std::strcpy(Stamps.PrintTime, (data[1] & 2) != 0 ? "Dec/31/2107, 23:59" : "Mar/05/1997, 09:07");
+  std::strcpy(Stamps.FileTime, "Jan/01/1980, 00:00");
   data += 2;
   size -= 2;
   uint64_t page_no = take_number(data, size);

@@ -4,7 +4,8 @@
 
 #include "input/lookup.h"
 #include "platform/clock.h"
-#include "settings/settings.h"
+
+DateStamps Stamps;
 
 namespace {
 
@@ -21,11 +22,13 @@ void format_stamp(char* dst, const DateTime& t) {
 
 }  // namespace
 
-void format_print_time() { format_stamp(Settings.PrintTime, current_time()); }
+void format_print_time() {
+  format_stamp(Stamps.PrintTime, current_time());
+}
 
 void format_file_time(const FoundFile& entry) {
   int date = entry.date;
   int time = entry.time;
   DateTime t = {1980 + (date >> 9), (date >> 5) & 0x0f, date & 0x1f, time >> 11, (time >> 5) & 0x3f};
-  format_stamp(Settings.FileTime, t);
+  format_stamp(Stamps.FileTime, t);
 }

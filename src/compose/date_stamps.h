@@ -4,7 +4,17 @@
 #ifndef QUIRLO_COMPOSE_DATE_STAMPS_H_
 #define QUIRLO_COMPOSE_DATE_STAMPS_H_
 
+#include "compose/sizes.h"
+
 struct FoundFile;
+
+// The stamps of the run and of the file being laid out.
+struct DateStamps {
+  char PrintTime[kStampSize];
+  char FileTime[kStampSize];
+};
+
+extern DateStamps Stamps;
 
 // Fills PrintTime with the current local date and time.
 void format_print_time();

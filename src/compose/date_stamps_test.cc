@@ -24,10 +24,10 @@ std::string file_time(uint16_t date, uint16_t time) {
   FoundFile entry = {};
   entry.date = date;
   entry.time = time;
-  std::memset(Settings.FileTime, '#', sizeof Settings.FileTime - 1);
-  Settings.FileTime[sizeof Settings.FileTime - 1] = '\0';
+  std::memset(Stamps.FileTime, '#', sizeof Stamps.FileTime - 1);
+  Stamps.FileTime[sizeof Stamps.FileTime - 1] = '\0';
   format_file_time(entry);
-  return Settings.FileTime;
+  return Stamps.FileTime;
 }
 
 std::string local_stamp(time_t t) {
@@ -78,7 +78,7 @@ TEST(FormatPrintTime, IsTheCurrentLocalTime) {
   time_t before = time(nullptr);
   format_print_time();
   time_t after = time(nullptr);
-  std::string text = Settings.PrintTime;
+  std::string text = Stamps.PrintTime;
   EXPECT_TRUE(std::regex_match(
       text, std::regex("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)/[0-3][0-9]/[0-9]{4}, "
                        "[0-2][0-9]:[0-5][0-9]")))

@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "compose/date_stamps.h"
 #include "compose/sizes.h"
-#include "output/outstream.h"
+#include "output/route.h"
 #include "settings/settings.h"
 #include "text/pstring.h"
 #include "text/sizes.h"
@@ -43,16 +44,15 @@ bool take(const char*& p, const char (&word)[N]) {
   return true;
 }
 
-const char* choose_template(int part, int odd) {
-  bool odd_page = odd != 0 || Settings.Sided == 1;
-  if (part == kPageTop) return odd_page ? Settings.OddHeader : Settings.EvenHeader;
-  return odd_page ? Settings.OddFooter : Settings.EvenFooter;
+const char* choose_template(int part, Side side) {
+  if (part == kPageTop) return side == kOddSide ? Settings.OddHeader : Settings.EvenHeader;
+  return side == kOddSide ? Settings.OddFooter : Settings.EvenFooter;
 }
 
 void put_template_line(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
-                       int odd, const char* margin_text) {
+                       Side side, const char* margin_text) {
   char text[kExpansionSize];
-  expand_template(text, choose_template(part, odd), file_name, page_no, page_count);
+  expand_template(text, choose_template(part, side), file_name, page_no, page_count);
   // The margin and the text together stay far below a PString's 255
   // characters: 40 and PageWidth + 1.
   static_assert(kMarginTextSize + kExpansionSize <= kPStringMax);
@@ -62,20 +62,20 @@ void put_template_line(int part, const char* file_name, uint64_t page_no, uint64
   std::strcpy(joined + margin, text);
   PString line;
   convert_str(&line, joined);
-  if (part == kPageBottom) put_blank_lines(2, odd);
-  put_line(span_of(line), odd);
-  if (part == kPageTop) put_blank_lines(2, odd);
+  if (part == kPageBottom) put_blank_lines(2, side);
+  put_line(span_of(line), side);
+  if (part == kPageTop) put_blank_lines(2, side);
 }
 
 }  // namespace
 
 void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
-                        int odd, const char* margin_text) {
-  if (part == kPageTop) put_blank_lines(Settings.TopMargin, odd);
+                        Side side, const char* margin_text) {
+  if (part == kPageTop) put_blank_lines(Settings.TopMargin, side);
   if (part == kPageTop ? Settings.UseHeader : Settings.UseFooter) {
-    put_template_line(part, file_name, page_no, page_count, odd, margin_text);
+    put_template_line(part, file_name, page_no, page_count, side, margin_text);
   }
-  if (part == kPageBottom) put_blank_lines(Settings.BottomMargin, odd);
+  if (part == kPageBottom) put_blank_lines(Settings.BottomMargin, side);
 }
 
 void expand_template(char* dst, const char* tmpl, const char* file_name, uint64_t page_no,
@@ -91,9 +91,9 @@ void expand_template(char* dst, const char* tmpl, const char* file_name, uint64_
     } else if (take(k, "filename")) {
       append(e, file_name, std::strlen(file_name), true);
     } else if (take(k, "ptime")) {
-      append(e, Settings.PrintTime, std::strlen(Settings.PrintTime));
+      append(e, Stamps.PrintTime, std::strlen(Stamps.PrintTime));
     } else if (take(k, "ftime")) {
-      append(e, Settings.FileTime, std::strlen(Settings.FileTime));
+      append(e, Stamps.FileTime, std::strlen(Stamps.FileTime));
     } else if (take(k, "npages")) {
       append_number(e, page_count);
     } else if (take(k, "page")) {

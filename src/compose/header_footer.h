@@ -6,14 +6,17 @@
 
 #include <cstdint>
 
+#include "settings/settings.h"
+
 enum PagePart { kPageTop = 0, kPageBottom = 1 };
 
 // Writes the top block (TopMargin blank lines, then the header line and two
 // blank lines when UseHeader) or the bottom block (two blank lines and the
-// footer line when UseFooter, then BottomMargin blank lines) to the file of the
-// page. margin_text goes in front of the header or footer line.
+// footer line when UseFooter, then BottomMargin blank lines) of a page on
+// side, with the templates and to the file of that side. margin_text goes in
+// front of the header or footer line.
 void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
-                        int odd, const char* margin_text);
+                        Side side, const char* margin_text);
 
 // Expands a template: \filename (upper-cased), \ptime, \ftime, \npages, \page
 // and one \hfill or \hfill{c} that stretches the text to PageWidth. Ends the

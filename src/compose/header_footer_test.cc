@@ -1,4 +1,5 @@
 #include "compose/header_footer.h"
+#include "compose/date_stamps.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,7 +10,7 @@
 #include "base/fatal.h"
 #include "compose/sizes.h"
 #include "e2e.h"
-#include "output/outstream.h"
+#include "output/route.h"
 #include "settings/settings.h"
 
 namespace {
@@ -25,12 +26,12 @@ class HeaderFooter : public testing::Test {
     Settings.PageWidth = 40;
     Settings.Numbered = 0;
     Settings.Sided = 1;
-    std::strcpy(Settings.PrintTime, "Mar/05/1997, 09:07");
-    std::strcpy(Settings.FileTime, "Feb/28/1997, 17:45");
+    std::strcpy(Stamps.PrintTime, "Mar/05/1997, 09:07");
+    std::strcpy(Stamps.FileTime, "Feb/28/1997, 17:45");
   }
 
   void TearDown() override {
-    release_output_streams();
+    release_outputs();
     reset_settings();
   }
 
@@ -49,38 +50,20 @@ class HeaderFooter : public testing::Test {
     return dst;
   }
 
-  void open_streams() {
-    if (Settings.Sided == 1) {
-      Settings.OutAll = open_output(out_path_.c_str());
-    } else {
-      Settings.OutEven = open_output(evn_path_.c_str());
-      Settings.OutOdd = open_output(odd_path_.c_str());
-    }
-  }
-
-  void close_streams() {
-    for (OutStream** out : {&Settings.OutAll, &Settings.OutEven, &Settings.OutOdd}) {
-      if (*out != nullptr) close_output(*out);
-      *out = nullptr;
-    }
-  }
-
-  // Writes one block of a page into fresh output files and returns what the
-  // one-sided file, or the odd and even files, received.
-  std::string block(int part, int odd, const char* margin = "", uint64_t page_no = 3,
+  // Writes one block of a page on side into fresh output files and returns
+  // what the one-sided file, or the odd and even files, received.
+  std::string block(int part, Side side, const char* margin = "", uint64_t page_no = 3,
                     uint64_t page_count = 12) {
-    open_streams();
-    emit_header_footer(part, kFullPath, page_no, page_count, odd, margin);
-    close_streams();
+    open_outputs(Settings.Sided);
+    emit_header_footer(part, kFullPath, page_no, page_count, side, margin);
+    close_outputs();
     return Settings.Sided == 1
                ? dir_.read("QUIRLO.OUT")
                : "ODD:" + dir_.read("QUIRLO.ODD") + "EVN:" + dir_.read("QUIRLO.EVN");
   }
 
   Scratch dir_;
-  std::string out_path_ = dir_.dir() + "/QUIRLO.OUT";
-  std::string evn_path_ = dir_.dir() + "/QUIRLO.EVN";
-  std::string odd_path_ = dir_.dir() + "/QUIRLO.ODD";
+  CurrentDir inside_{dir_.dir()};
 };
 
 using ExpandTemplate = HeaderFooter;
@@ -280,14 +263,16 @@ TEST_F(EmitHeaderFooter, BlockHeights) {
     Settings.UseFooter = s.use_footer;
     Settings.TopMargin = s.top_margin;
     Settings.BottomMargin = s.bottom_margin;
-    EXPECT_EQ(visible(block(s.part, 1)), visible(s.expected))
+    EXPECT_EQ(visible(block(s.part, kOddSide)), visible(s.expected))
         << (s.part == kPageTop ? "top" : "bottom") << ", UseHeader " << s.use_header
         << ", UseFooter " << s.use_footer << ", TopMargin " << s.top_margin << ", BottomMargin "
         << s.bottom_margin;
   }
 }
 
-TEST_F(EmitHeaderFooter, TemplateAndFileFollowSidedAndParity) {
+// One-sided printing puts every page on the odd side; two-sided printing
+// puts each page on the side of its number.
+TEST_F(EmitHeaderFooter, TemplateAndFileFollowTheSideOfThePage) {
   std::strcpy(Settings.EvenHeader, "EH");
   std::strcpy(Settings.OddHeader, "OH");
   std::strcpy(Settings.EvenFooter, "EF");
@@ -298,24 +283,24 @@ TEST_F(EmitHeaderFooter, TemplateAndFileFollowSidedAndParity) {
   const std::string bottom_odd = "\r\n\r\nOF\r\n\r\n";
   struct {
     int sided;
-    int odd;
+    uint64_t page_no;
     int part;
     std::string expected;
   } samples[] = {
-      {1, 0, kPageTop, top_odd},
+      {1, 2, kPageTop, top_odd},
       {1, 1, kPageTop, top_odd},
-      {1, 0, kPageBottom, bottom_odd},
+      {1, 2, kPageBottom, bottom_odd},
       {1, 1, kPageBottom, bottom_odd},
       {2, 1, kPageTop, "ODD:" + top_odd + "EVN:"},
-      {2, 2, kPageTop, "ODD:" + top_odd + "EVN:"},
-      {2, 0, kPageTop, "ODD:EVN:\r\nEH\r\n\r\n\r\n"},
+      {2, 3, kPageTop, "ODD:" + top_odd + "EVN:"},
+      {2, 2, kPageTop, "ODD:EVN:\r\nEH\r\n\r\n\r\n"},
       {2, 1, kPageBottom, "ODD:" + bottom_odd + "EVN:"},
-      {2, 0, kPageBottom, "ODD:EVN:\r\n\r\nEF\r\n\r\n"},
+      {2, 4294967296u, kPageBottom, "ODD:EVN:\r\n\r\nEF\r\n\r\n"},
   };
   for (const auto& s : samples) {
     Settings.Sided = s.sided;
-    EXPECT_EQ(visible(block(s.part, s.odd)), visible(s.expected))
-        << "Sided " << s.sided << ", odd " << s.odd << ", "
+    EXPECT_EQ(visible(block(s.part, page_side(s.page_no))), visible(s.expected))
+        << "Sided " << s.sided << ", page " << s.page_no << ", "
         << (s.part == kPageTop ? "top" : "bottom");
   }
 }
@@ -345,7 +330,8 @@ TEST_F(EmitHeaderFooter, MarginTextGoesInFrontAndLineIsTrimmed) {
   for (const auto& s : samples) {
     Settings.Numbered = s.numbered;
     std::strcpy(Settings.OddHeader, s.tmpl);
-    EXPECT_EQ(visible(block(kPageTop, 1, s.margin.c_str())), visible(s.line + "\r\n\r\n\r\n"))
+    EXPECT_EQ(visible(block(kPageTop, kOddSide, s.margin.c_str())),
+              visible(s.line + "\r\n\r\n\r\n"))
         << "template " << s.tmpl << ", margin of " << s.margin.size();
   }
 }
@@ -356,15 +342,15 @@ TEST_F(EmitHeaderFooter, BlankHeaderAndFooterLinesStillCount) {
   Settings.BottomMargin = 2;
   std::strcpy(Settings.OddHeader, "\\hfill");
   std::strcpy(Settings.OddFooter, "\\hfill{ }");
-  EXPECT_EQ(visible(block(kPageTop, 1, "    ")), visible(repeat("\r\n", 1 + 3)));
-  EXPECT_EQ(visible(block(kPageBottom, 1, "    ")), visible(repeat("\r\n", 3 + 2)));
+  EXPECT_EQ(visible(block(kPageTop, kOddSide, "    ")), visible(repeat("\r\n", 1 + 3)));
+  EXPECT_EQ(visible(block(kPageBottom, kOddSide, "    ")), visible(repeat("\r\n", 3 + 2)));
 }
 
 TEST_F(EmitHeaderFooter, PassesPageNumberAndCount) {
   Settings.UseFooter = 1;
   std::strcpy(Settings.OddFooter, "\\page/\\npages");
-  EXPECT_EQ(block(kPageBottom, 1, "", 7, 9), "\r\n\r\n7/9\r\n");
-  EXPECT_EQ(block(kPageBottom, 1, "", 70000, 4294967295u), "\r\n\r\n70000/4294967295\r\n");
+  EXPECT_EQ(block(kPageBottom, kOddSide, "", 7, 9), "\r\n\r\n7/9\r\n");
+  EXPECT_EQ(block(kPageBottom, kOddSide, "", 70000, 4294967295u), "\r\n\r\n70000/4294967295\r\n");
 }
 
 TEST_F(EmitHeaderFooter, ErrorComesBeforeTheLineAndItsBlankLines) {
@@ -373,18 +359,18 @@ TEST_F(EmitHeaderFooter, ErrorComesBeforeTheLineAndItsBlankLines) {
   Settings.BottomMargin = 2;
   std::strcpy(Settings.OddHeader, std::string(41, 'h').c_str());
   std::strcpy(Settings.OddFooter, "\\hfill\\hfill");
-  open_streams();
-
+  open_outputs(1);
   testing::internal::CaptureStdout();
-  EXPECT_THROW(emit_header_footer(kPageTop, kFullPath, 1, 1, 1, ""), EarlyEnd);
+  EXPECT_THROW(emit_header_footer(kPageTop, kFullPath, 1, 1, kOddSide, ""), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("xxer too wide"));
-  EXPECT_EQ(visible(std::string(Settings.OutAll->buffer, Settings.OutAll->pending)),
-            visible("\r\n\r\n"))
+  close_outputs();
+  EXPECT_EQ(visible(dir_.read("QUIRLO.OUT")), visible("\r\n\r\n"))
       << "only the TopMargin lines are handed on";
 
-  Settings.OutAll->pending = 0;
+  open_outputs(1);
   testing::internal::CaptureStdout();
-  EXPECT_THROW(emit_header_footer(kPageBottom, kFullPath, 1, 1, 1, ""), EarlyEnd);
+  EXPECT_THROW(emit_header_footer(kPageBottom, kFullPath, 1, 1, kOddSide, ""), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("Only one \\hfill allowed."));
-  EXPECT_EQ(Settings.OutAll->pending, 0u) << "nothing of the bottom block is handed on";
+  close_outputs();
+  EXPECT_EQ(dir_.read("QUIRLO.OUT"), "") << "nothing of the bottom block is handed on";
 }

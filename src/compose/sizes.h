@@ -16,4 +16,8 @@ inline constexpr size_t kExpansionSize = 90 + 1 + 1;
 inline constexpr size_t kMaxMargin = 40;
 inline constexpr size_t kMarginTextSize = kMaxMargin + 1;
 
+// A date stamp, "Mar/05/1997, 09:07", with room to spare for a damaged
+// date.
+inline constexpr size_t kStampSize = 41;
+
 #endif  // QUIRLO_COMPOSE_SIZES_H_

@@ -6,7 +6,7 @@
 
 #include "compose/header_footer.h"
 #include "layout/sizes.h"
-#include "output/outstream.h"
+#include "output/route.h"
 #include "platform/console.h"
 #include "settings/settings.h"
 #include "text/sizes.h"
@@ -66,14 +66,14 @@ Span numbered_lead(int64_t LineNo, int margin, int NumWidth) {
   return {field - margin, static_cast<size_t>(margin + NumWidth)};
 }
 
-}  // namespace
-
+// Writes count copies of c and a NUL; a count of 0 or less gives "".
 void fill_chars(char* buffer, char c, int count) {
   if (count < 0) count = 0;
   std::memset(buffer, c, count);
   buffer[count] = '\0';
 }
 
+// Reports a closed page on the console: "[%u] " with its number.
 void note_page(uint64_t PageNo) {
   // Formatted here rather than by console_note: it comes once per page.
   char note[kNumTextSize + 3];
@@ -84,28 +84,44 @@ void note_page(uint64_t PageNo) {
   console_text(note, static_cast<size_t>(end + 2 - note));
 }
 
-void emit_line(Span line, bool advance, bool show_number, int64_t& LineNo, int64_t& BodyLineNo,
-               uint64_t& PageNo, int& PageParity, int& PageMargin, char* MarginText,
-               uint64_t PageCount, int NumWidth, const char* FullPath) {
-  int64_t r = BodyLineNo % Settings.BodyLines;
-  if (r == 1) {
-    PageParity = static_cast<int>(PageNo & 1);
-    PageMargin =
-        (PageParity == 1 || Settings.Sided == 1) ? Settings.OddMargin : Settings.EvenMargin;
-    fill_chars(MarginText, ' ', PageMargin);
-    emit_header_footer(kPageTop, FullPath, PageNo, PageCount, PageParity, MarginText);
-  }
+}  // namespace
 
-  // The margin and the number field lead the line's text.
-  Span lead = {kBlankLead.data(), static_cast<size_t>(PageMargin + NumWidth)};
-  if (Settings.Numbered && show_number) lead = numbered_lead(LineNo, PageMargin, NumWidth);
-  put_body_line(lead, line, PageParity);
+Layout start_layout(const char* full_path, bool counting, uint64_t page_count, int num_width) {
+  Layout lay{};
+  lay.counting = counting;
+  lay.FullPath = full_path;
+  lay.PageCount = page_count;
+  lay.NumWidth = num_width;
+  lay.BodyLineNo = 1;
+  lay.LineNo = 1;
+  lay.PageNo = 1;
+  return lay;
+}
 
-  if (r == 0) {
-    emit_header_footer(kPageBottom, FullPath, PageNo, PageCount, PageParity, MarginText);
-    note_page(PageNo);
-    ++PageNo;
+void open_page(Layout& lay, Side side) {
+  lay.PageSide = side;
+  lay.PageMargin = side_margin(lay.PageSide);
+  fill_chars(lay.MarginText, ' ', lay.PageMargin);
+  emit_header_footer(kPageTop, lay.FullPath, lay.PageNo, lay.PageCount, lay.PageSide,
+                     lay.MarginText);
+}
+
+void close_page(Layout& lay) {
+  emit_header_footer(kPageBottom, lay.FullPath, lay.PageNo, lay.PageCount, lay.PageSide,
+                     lay.MarginText);
+  note_page(lay.PageNo);
+  ++lay.PageNo;
+}
+
+void emit_line(Layout& lay, Span line, bool advance, bool show_number) {
+  int64_t slot = lay.BodyLineNo % Settings.BodyLines;  // 1 the first of a page, 0 the last
+  if (slot == 1) open_page(lay, page_side(lay.PageNo));
+  Span lead = {kBlankLead.data(), static_cast<size_t>(lay.PageMargin + lay.NumWidth)};
+  if (Settings.Numbered && show_number) {
+    lead = numbered_lead(lay.LineNo, lay.PageMargin, lay.NumWidth);
   }
-  ++BodyLineNo;
-  if (advance) ++LineNo;
+  put_body_line(lead, line, lay.PageSide);
+  if (slot == 0) close_page(lay);
+  ++lay.BodyLineNo;
+  if (advance) ++lay.LineNo;
 }

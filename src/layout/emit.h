@@ -1,27 +1,47 @@
-// The page line emitter: places one line in the next body line slot, opening
-// and closing pages around it.
+// The page model: the layout state of one file, and the steps that open a
+// page, put a line in its next body slot and close the page. Every page, the
+// blank page that evens out two-sided printing included, goes through them.
 
 #ifndef QUIRLO_LAYOUT_EMIT_H_
 #define QUIRLO_LAYOUT_EMIT_H_
 
 #include <cstdint>
 
+#include "compose/sizes.h"
+#include "settings/settings.h"
 #include "text/pstring.h"
 
-// Writes count copies of c and a NUL; a count of 0 or less gives "".
-void fill_chars(char* buffer, char c, int count);
+struct Layout {
+  bool counting;  // count the slots, write nothing
+  const char* FullPath;
+  uint64_t PageCount;
+  int NumWidth;        // the number field with its gap; 0 without numbers
+  int64_t BodyLineNo;  // the next body slot, counted over the whole file
+  int64_t LineNo;      // the number of the next source line
+  uint64_t PageNo;
+  // The page that is open: its side and its margin, as a number of blanks and
+  // as text.
+  Side PageSide;
+  int PageMargin;
+  char MarginText[kMarginTextSize];
+  int64_t LineBreaks;
+  int64_t TextSlots;  // counting: slots that hold text, whole lines and pieces
+  bool TabOverflow;   // counting: some line's TABs take it past 255 characters
+};
 
-// Reports a closed page on the console: "[%u] " with its number.
-void note_page(uint64_t PageNo);
+Layout start_layout(const char* full_path, bool counting, uint64_t page_count, int num_width);
 
-// At a page's first slot fixes its parity and margin and writes its top block;
-// writes the margin, the number field (LineNo when numbered and show_number)
-// and the line; after a page's last slot writes its bottom block, reports the
-// page on the console and moves on to the next page. advance: the line ends a
-// source line.
-// REQUIRES: MarginText holds kMarginTextSize bytes.
-void emit_line(Span line, bool advance, bool show_number, int64_t& LineNo, int64_t& BodyLineNo,
-               uint64_t& PageNo, int& PageParity, int& PageMargin, char* MarginText,
-               uint64_t PageCount, int NumWidth, const char* FullPath);
+// Page PageNo begins on side: its margin is fixed, its top block written.
+void open_page(Layout& lay, Side side);
+
+// Page PageNo ends: its bottom block is written, the page is reported on the
+// console, and PageNo moves on.
+void close_page(Layout& lay);
+
+// Puts line in the next body slot, opening a page before the slot that begins
+// one and closing it after the slot that ends one. The slot shows the margin,
+// the number field (LineNo when numbered and show_number) and the line.
+// advance: the line ends a source line.
+void emit_line(Layout& lay, Span line, bool advance, bool show_number);
 
 #endif  // QUIRLO_LAYOUT_EMIT_H_

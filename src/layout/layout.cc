@@ -24,14 +24,11 @@ void place_text(Layout& lay, Span text, bool advance, bool show_number) {
     ++lay.TextSlots;
     return;
   }
-  emit_line(text, advance, show_number, lay.LineNo, lay.BodyLineNo, lay.PageNo, lay.PageParity,
-            lay.PageMargin, lay.MarginText, lay.PageCount, lay.NumWidth, lay.FullPath);
+  emit_line(lay, text, advance, show_number);
 }
 
 void place_blank(Layout& lay) {
-  emit_line(span_of(EmptyLine), false, false, lay.LineNo, lay.BodyLineNo, lay.PageNo,
-            lay.PageParity, lay.PageMargin, lay.MarginText, lay.PageCount, lay.NumWidth,
-            lay.FullPath);
+  emit_line(lay, span_of(EmptyLine), false, false);
 }
 
 // A form feed fills the page with blank slots, or makes a whole blank page
@@ -73,18 +70,6 @@ void tabs_too_long(Layout& lay) {
 }
 
 }  // namespace
-
-Layout start_layout(const char* full_path, bool counting, uint64_t page_count, int num_width) {
-  Layout lay{};
-  lay.counting = counting;
-  lay.FullPath = full_path;
-  lay.PageCount = page_count;
-  lay.NumWidth = num_width;
-  lay.BodyLineNo = 1;
-  lay.LineNo = 1;
-  lay.PageNo = 1;
-  return lay;
-}
 
 void lay_out_lines(InStream* in, Layout& lay) {
   const size_t width = static_cast<size_t>(text_width());

@@ -6,29 +6,8 @@
 #ifndef QUIRLO_LAYOUT_LAYOUT_H_
 #define QUIRLO_LAYOUT_LAYOUT_H_
 
-#include <cstdint>
-
-#include "compose/sizes.h"
 #include "input/instream.h"
-
-// The layout state of one file; emit_line updates it through references.
-struct Layout {
-  bool counting;  // count the slots, write nothing
-  const char* FullPath;
-  uint64_t PageCount;
-  int NumWidth;
-  int64_t BodyLineNo;
-  int64_t LineNo;
-  uint64_t PageNo;
-  int PageParity;
-  int PageMargin;
-  char MarginText[kMarginTextSize];
-  int64_t LineBreaks;
-  int64_t TextSlots;  // counting: slots that hold text, whole lines and pieces
-  bool TabOverflow;   // counting: some line's TABs take it past 255 characters
-};
-
-Layout start_layout(const char* full_path, bool counting, uint64_t page_count, int num_width);
+#include "layout/emit.h"
 
 // Places every line of the stream. While counting, a form feed that does not
 // begin a line ends the run; while writing, a line whose TABs take it past 255

@@ -8,7 +8,7 @@
 
 #include "e2e.h"
 #include "input/instream.h"
-#include "output/outstream.h"
+#include "output/route.h"
 #include "settings/settings.h"
 
 namespace {
@@ -30,7 +30,7 @@ class LayoutRun : public testing::Test {
   }
   void TearDown() override {
     release_input_streams();
-    release_output_streams();
+    release_outputs();
   }
 
   Scratch dir_;
@@ -59,8 +59,7 @@ TEST_F(LayoutRun, LineAndPageNumbersPast2To32ReachThePage) {
   Settings.UseHeader = 1;
   Settings.Numbered = 1;
   Settings.BodyLines = 61;
-  Settings.OutEven = open_output("QUIRLO.EVN");
-  Settings.OutOdd = open_output("QUIRLO.ODD");
+  open_outputs(2);
   dir_.write("a.txt", "x\ny");
 
   InStream* in = open_input("a.txt");
@@ -71,9 +70,7 @@ TEST_F(LayoutRun, LineAndPageNumbersPast2To32ReachThePage) {
   lay_out_lines(in, lay);
   fill_last_page(lay);
   close_input(in);
-  close_output(Settings.OutEven);
-  close_output(Settings.OutOdd);
-  Settings.OutEven = Settings.OutOdd = nullptr;
+  close_outputs();
 
   std::string expected =
       "4294967297 of 4294967298\r\n\r\n\r\n"

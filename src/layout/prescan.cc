@@ -31,7 +31,6 @@ void prescan_file(const char* path, int* digits, uint64_t* pages) {
   }
 
   InStream* in = open_input(path);
-  Settings.BodyLines = body_lines();
   Layout lay = start_layout(path, true, 0, 0);
   lay_out_lines(in, lay);
   close_input(in);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// Sets BodyLines and stores the number of pages that the layout will write
+// Stores the number of pages that the layout will write
 // (at least 1) and the digits of the number of body slots that will hold
 // text (at least 1). A file that is not plain text gets page count 0 and a
 // note on the console. Ends the run for a form feed that does not begin a

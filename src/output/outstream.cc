@@ -6,7 +6,6 @@
 
 #include "base/fatal.h"
 #include "platform/files.h"
-#include "settings/settings.h"
 #include "text/strings.h"
 
 namespace {
@@ -44,16 +43,36 @@ constexpr std::array<char, 2 * kBlankRun> blank_run() {
 }
 constexpr std::array<char, 2 * kBlankRun> kBlankLines = blank_run();
 
-OutStream* stream_of(int odd) {
-  return Settings.Sided == 1 ? Settings.OutAll : odd ? Settings.OutOdd : Settings.OutEven;
-}
-
 // The length of text without its trailing white space.
 size_t trimmed_length(Span text) {
   size_t n = text.len;
   while (n > 0 && is_white(text.chars[n - 1]))
     --n;
   return n;
+}
+
+// The line of lead and text, without trailing white space, and CR LF. A line
+// that fits the room left, nearly every one, goes in at once; there
+// kLeadBlock bytes of lead are copied, a size known to the compiler, or the
+// lead's own length when kLeadBlock is 0.
+template <size_t kLeadBlock>
+void append_line(OutStream* out, Span lead, Span text) {
+  text.len = trimmed_length(text);
+  if (text.len == 0) lead.len = trimmed_length(lead);
+  size_t copied = kLeadBlock > 0 ? kLeadBlock : lead.len;
+  if (copied + text.len + 2 >= kOutBufSize - out->pending) {
+    myfputs(lead, out);
+    myfputs(text, out);
+    myfputs(span_of(EmptyLine), out);  // CR LF
+    return;
+  }
+  char* to = out->buffer + out->pending;
+  // The text overwrites what a whole block copied after the lead.
+  std::memcpy(to, lead.chars, copied);
+  std::memcpy(to + lead.len, text.chars, text.len);
+  to[lead.len + text.len] = '\r';
+  to[lead.len + text.len + 1] = '\n';
+  out->pending += lead.len + text.len + 2;
 }
 
 }  // namespace
@@ -92,49 +111,15 @@ void myfputs(Span text, OutStream* out) {
   }
 }
 
-void put_line(Span line, int odd) {
-  put_line({line.chars, 0}, line, odd);
+void write_line(OutStream* out, Span lead, Span text) {
+  append_line<0>(out, lead, text);
 }
 
-void put_line(Span lead, Span text, int odd) {
-  text.len = trimmed_length(text);
-  if (text.len == 0) lead.len = trimmed_length(lead);
-  OutStream* out = stream_of(odd);
-  // Nearly every line fits in the room left and goes in at once.
-  if (lead.len + text.len + 2 < kOutBufSize - out->pending) {
-    char* to = out->buffer + out->pending;
-    std::memcpy(to, lead.chars, lead.len);
-    std::memcpy(to + lead.len, text.chars, text.len);
-    to[lead.len + text.len] = '\r';
-    to[lead.len + text.len + 1] = '\n';
-    out->pending += lead.len + text.len + 2;
-    return;
-  }
-  myfputs(lead, out);
-  myfputs(text, out);
-  myfputs(span_of(EmptyLine), out);  // CR LF
+void write_body_line(OutStream* out, Span lead, Span text) {
+  append_line<kBodyLeadSize>(out, lead, text);
 }
 
-void put_body_line(Span lead, Span text, int odd) {
-  text.len = trimmed_length(text);
-  if (text.len == 0) lead.len = trimmed_length(lead);
-  OutStream* out = stream_of(odd);
-  if (kBodyLeadSize + text.len + 2 >= kOutBufSize - out->pending) {
-    put_line(lead, text, odd);
-    return;
-  }
-  char* to = out->buffer + out->pending;
-  // The whole block, of a size known here; the text overwrites what follows
-  // the lead.
-  std::memcpy(to, lead.chars, kBodyLeadSize);
-  std::memcpy(to + lead.len, text.chars, text.len);
-  to[lead.len + text.len] = '\r';
-  to[lead.len + text.len + 1] = '\n';
-  out->pending += lead.len + text.len + 2;
-}
-
-void put_blank_lines(int count, int odd) {
-  OutStream* out = stream_of(odd);
+void write_blank_lines(OutStream* out, int count) {
   for (; count > 0; count -= kBlankRun) {
     size_t lines = static_cast<size_t>(count < kBlankRun ? count : kBlankRun);
     myfputs({kBlankLines.data(), 2 * lines}, out);

@@ -1,5 +1,5 @@
-// The buffered output files, and the routing of every page line to the file of
-// its page: QUIRLO.OUT, or QUIRLO.ODD and QUIRLO.EVN.
+// The buffered output files: whole blocks reach the file, and every failure
+// to write ends the run.
 
 #ifndef QUIRLO_OUTPUT_OUTSTREAM_H_
 #define QUIRLO_OUTPUT_OUTSTREAM_H_
@@ -25,22 +25,19 @@ OutStream* open_output(const char* name);
 // or short write ends the run with "Can't write "%s".".
 void myfputs(Span text, OutStream* out);
 
-// Writes line without its trailing white space and with CR LF, to OutAll in
-// one-sided printing, else to OutOdd or OutEven by the odd flag.
-void put_line(Span line, int odd);
+// Appends the line made of lead and then text, without its trailing white
+// space, and CR LF. A body line is its margin and number field, then its
+// text: the two are never joined first.
+void write_line(OutStream* out, Span lead, Span text);
 
-// The same for the line made of lead and then text, without joining them
-// first: a body line is its margin and number field, then its text.
-void put_line(Span lead, Span text, int odd);
-
-// put_line(lead, text, odd) for a body line, whose lead lies at the start of
-// a buffer of kBodyLeadSize bytes.
+// write_line for a body line, whose lead lies at the start of a buffer of
+// kBodyLeadSize bytes: the lead is copied as one block of that size.
 // REQUIRES: lead.len <= kBodyLeadSize; lead.chars holds kBodyLeadSize bytes.
-void put_body_line(Span lead, Span text, int odd);
+void write_body_line(OutStream* out, Span lead, Span text);
 
-// Writes count empty lines to the file of the page, as count calls of
-// put_line with EmptyLine would, in fewer steps.
-void put_blank_lines(int count, int odd);
+// Appends count empty lines, as count calls of write_line would, in fewer
+// steps.
+void write_blank_lines(OutStream* out, int count);
 
 // Writes what is pending and closes the file; a failure ends the run with
 // "Can't write "%s".". The stream is freed either way.

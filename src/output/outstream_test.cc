@@ -10,7 +10,7 @@
 
 #include "base/fatal.h"
 #include "e2e.h"
-#include "settings/settings.h"
+#include "output/sizes.h"
 #include "text/pstring.h"
 
 namespace {
@@ -29,11 +29,7 @@ std::string pattern(size_t n) {
 
 class OutStreamTest : public testing::Test {
  protected:
-  void SetUp() override { reset_settings(); }
-  void TearDown() override {
-    release_output_streams();
-    reset_settings();
-  }
+  void TearDown() override { release_output_streams(); }
 
   std::string path(const char* name) const { return dir_.dir() + "/" + name; }
 
@@ -53,95 +49,74 @@ class OutStreamTest : public testing::Test {
   std::deque<std::string> names_;  // stable addresses
 };
 
-using PutLine = OutStreamTest;
+using WriteLine = OutStreamTest;
 using MyFputs = OutStreamTest;
 using OpenOutput = OutStreamTest;
 using CloseOutput = OutStreamTest;
 
 }  // namespace
 
-TEST_F(PutLine, TrimsTrailingWhiteSpaceAndEndsWithCrLf) {
+TEST_F(WriteLine, TrimsTrailingWhiteSpaceAndEndsWithCrLf) {
   struct {
+    std::string lead;
     std::string line;
     std::string written;
   } samples[] = {
-      {"", "\r\n"},
-      {"   ", "\r\n"},
-      {"\r\n", "\r\n"},
-      {"abc\n", "abc\r\n"},
-      {"abc\r\n", "abc\r\n"},
-      {"abc \t \r\n", "abc\r\n"},
-      {"x\t\n\v\f\r ", "x\r\n"},  // all of 9 to 13 and 32
-      {"a\tb c\r\n", "a\tb c\r\n"},
-      {"\r\nx", "\r\nx\r\n"},
-      {"  lead", "  lead\r\n"},
+      {"", "", "\r\n"},
+      {"", "   ", "\r\n"},
+      {"", "\r\n", "\r\n"},
+      {"", "abc\n", "abc\r\n"},
+      {"", "abc\r\n", "abc\r\n"},
+      {"", "abc \t \r\n", "abc\r\n"},
+      {"", "x\t\n\v\f\r ", "x\r\n"},  // all of 9 to 13 and 32
+      {"", "a\tb c\r\n", "a\tb c\r\n"},
+      {"", "\r\nx", "\r\nx\r\n"},
+      {"", "  lead", "  lead\r\n"},
       // Only 9 to 13 and 32 are white space.
-      {"x\x08", "x\x08\r\n"},
-      {"x\x0e", "x\x0e\r\n"},
-      {"x\x1f", "x\x1f\r\n"},
-      {std::string("x\0", 2), std::string("x\0\r\n", 4)},
-      {"x\x85", "x\x85\r\n"},
-      {"x\xa0", "x\xa0\r\n"},
-      {"x\xff \r\n", "x\xff\r\n"},
+      {"", "x\x08", "x\x08\r\n"},
+      {"", "x\x0e", "x\x0e\r\n"},
+      {"", "x\x1f", "x\x1f\r\n"},
+      {"", std::string("x\0", 2), std::string("x\0\r\n", 4)},
+      {"", "x\x85", "x\x85\r\n"},
+      {"", "x\xa0", "x\xa0\r\n"},
+      {"", "x\xff \r\n", "x\xff\r\n"},
+      // A lead is trimmed only when no text follows it.
+      {"   7  ", "text \n", "   7  text\r\n"},
+      {"   7  ", " \n", "   7\r\n"},
+      {"      ", "\r\n", "\r\n"},
   };
   for (const auto& s : samples) {
-    Settings.Sided = 1;
-    Settings.OutAll = open("QUIRLO.OUT");
-    put_line(span(s.line), 1);
-    close_output(Settings.OutAll);
-    Settings.OutAll = nullptr;
-    EXPECT_EQ(visible(dir_.read("QUIRLO.OUT")), visible(s.written)) << "line " << visible(s.line);
+    for (bool body : {false, true}) {
+      std::string lead = s.lead;
+      lead.resize(kBodyLeadSize, '#');  // what a body line's lead block holds beyond the lead
+      OutStream* out = open("QUIRLO.OUT");
+      if (body) {
+        write_body_line(out, {lead.data(), s.lead.size()}, span(s.line));
+      } else {
+        write_line(out, {lead.data(), s.lead.size()}, span(s.line));
+      }
+      close_output(out);
+      EXPECT_EQ(visible(dir_.read("QUIRLO.OUT")), visible(s.written))
+          << "line " << visible(s.line) << (body ? " as a body line" : "");
+    }
   }
 }
 
-TEST_F(PutLine, EmptyLineStaysCrLf) {
-  Settings.Sided = 1;
-  Settings.OutAll = open("QUIRLO.OUT");
+TEST_F(WriteLine, EmptyLineStaysCrLf) {
+  OutStream* out = open("QUIRLO.OUT");
   for (int i = 0; i < 3000; ++i)
-    put_line(span_of(EmptyLine), i % 2);
-  close_output(Settings.OutAll);
-  Settings.OutAll = nullptr;
-  EXPECT_EQ(EmptyLine.len, 2);
-  EXPECT_EQ(std::string(EmptyLine.text, 2), "\r\n");
+    write_line(out, {nullptr, 0}, span_of(EmptyLine));
+  close_output(out);
   EXPECT_EQ(dir_.read("QUIRLO.OUT"), repeat("\r\n", 3000));
 }
 
-TEST_F(PutLine, RoutesByPageParityOnlyInTwoSidedPrinting) {
-  Settings.Sided = 1;
-  Settings.OutAll = open("QUIRLO.OUT");
-  put_line(span("odd"), 1);
-  put_line(span("even"), 0);
-  put_line(span("odd too"), 7);
-  close_output(Settings.OutAll);
-  Settings.OutAll = nullptr;
-  EXPECT_EQ(dir_.read("QUIRLO.OUT"), "odd\r\neven\r\nodd too\r\n");
-
-  Settings.Sided = 2;
-  Settings.OutEven = open("QUIRLO.EVN");
-  Settings.OutOdd = open("QUIRLO.ODD");
-  put_line(span("page 1"), 1);
-  put_line(span("page 2"), 0);
-  put_line(span_of(EmptyLine), 0);
-  put_line(span("page 3"), 255);
-  close_output(Settings.OutEven);
-  close_output(Settings.OutOdd);
-  Settings.OutEven = Settings.OutOdd = nullptr;
-  EXPECT_EQ(dir_.read("QUIRLO.ODD"), "page 1\r\npage 3\r\n");
-  EXPECT_EQ(dir_.read("QUIRLO.EVN"), "page 2\r\n\r\n");
-}
-
-TEST_F(PutLine, BlankLinesAreEmptyLinesToTheFileOfThePage) {
-  Settings.Sided = 2;
-  Settings.OutEven = open("QUIRLO.EVN");
-  Settings.OutOdd = open("QUIRLO.ODD");
+TEST_F(WriteLine, BlankLinesAreEmptyLines) {
+  OutStream* out = open("QUIRLO.OUT");
   for (int count : {0, 1, 31, 32, 33, 70})
-    put_blank_lines(count, count % 2);
-  put_line(span("after"), 0);
-  close_output(Settings.OutEven);
-  close_output(Settings.OutOdd);
-  Settings.OutEven = Settings.OutOdd = nullptr;
-  EXPECT_EQ(dir_.read("QUIRLO.EVN"), repeat("\r\n", 32 + 70) + "after\r\n");
-  EXPECT_EQ(dir_.read("QUIRLO.ODD"), repeat("\r\n", 1 + 31 + 33));
+    write_blank_lines(out, count);
+  write_line(out, {nullptr, 0}, span("after"));
+  close_output(out);
+  EXPECT_EQ(dir_.read("QUIRLO.OUT"), repeat("\r\n", 1 + 31 + 32 + 33 + 70) + "after\r\n");
 }
 
 TEST_F(OpenOutput, EmptiesAnEarlierFile) {

@@ -4,13 +4,12 @@
 #include <cstring>
 
 #include "compose/date_stamps.h"
-#include "compose/header_footer.h"
 #include "input/instream.h"
 #include "input/lookup.h"
 #include "layout/emit.h"
 #include "layout/layout.h"
 #include "layout/prescan.h"
-#include "output/outstream.h"
+#include "output/route.h"
 #include "platform/console.h"
 #include "run/sizes.h"
 #include "settings/settings.h"
@@ -25,23 +24,22 @@ size_t dir_part_length(const char* arg) {
 }
 
 // The even page that makes the page count even in two-sided printing, so that
-// both output files hold the same number of sheets.
+// both output files hold the same number of sheets. It goes to the even side
+// also as page 1, after an empty file.
 void write_blank_page(Layout& lay) {
-  fill_chars(lay.MarginText, ' ', Settings.EvenMargin);
-  emit_header_footer(kPageTop, lay.FullPath, lay.PageNo, lay.PageCount, 0, lay.MarginText);
-  put_blank_lines(Settings.BodyLines, 0);
-  emit_header_footer(kPageBottom, lay.FullPath, lay.PageNo, lay.PageCount, 0, lay.MarginText);
-  note_page(lay.PageNo);
+  open_page(lay, kEvenSide);
+  put_blank_lines(Settings.BodyLines, lay.PageSide);
+  close_page(lay);
 }
 
-void paginate_found(const char* full_path) {
+// Returns whether the file had pages.
+bool paginate_found(const char* full_path) {
   console_note("\r\n%s: ", full_path);
   int digits = 0;
   uint64_t pages = 0;
   prescan_file(full_path, &digits, &pages);
-  if (pages == 0) return;
+  if (pages == 0) return false;
 
-  Settings.OutputProduced = true;
   InStream* in = open_input(full_path);
   bool blank_page_added = Settings.Sided == 2 && pages % 2 == 1;
   if (blank_page_added) ++pages;
@@ -51,23 +49,26 @@ void paginate_found(const char* full_path) {
   if (blank_page_added) write_blank_page(lay);
   close_input(in);
   if (lay.LineBreaks > 0) console_note("#LineBreaks=%" PRId64, lay.LineBreaks);
+  return true;
 }
 
 }  // namespace
 
-void paginate_file(const char* arg) {
+bool paginate_file(const char* arg) {
   FoundFile found[kMaxFound];
   int count = find_input_files(arg, found);
   if (count == 0) {
     console_note("\r\nNo matching file name for \"%s\".", arg);
-    return;
+    return false;
   }
   size_t dir_len = dir_part_length(arg);
+  bool produced = false;
   for (int i = 0; i < count; ++i) {
     char full_path[kFullPathSize];
     std::memcpy(full_path, arg, dir_len);
     std::strcpy(full_path + dir_len, found[i].name);
     format_file_time(found[i]);
-    paginate_found(full_path);
+    produced = paginate_found(full_path) || produced;
   }
+  return produced;
 }

@@ -3,10 +3,10 @@
 #ifndef QUIRLO_RUN_PAGINATE_H_
 #define QUIRLO_RUN_PAGINATE_H_
 
-// Writes the pages of each matching file to the open output streams and sets
-// OutputProduced when a file had pages. An argument that matches nothing is
+// Writes the pages of each matching file to the open outputs and returns
+// whether a file had pages. An argument that matches nothing is
 // told on the console.
 // REQUIRES: arg has at most kMaxFileArg characters.
-void paginate_file(const char* arg);
+bool paginate_file(const char* arg);
 
 #endif  // QUIRLO_RUN_PAGINATE_H_

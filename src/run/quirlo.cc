@@ -7,9 +7,8 @@
 #include "base/fatal.h"
 #include "compose/date_stamps.h"
 #include "input/instream.h"
-#include "output/outstream.h"
+#include "output/route.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "run/paginate.h"
 #include "settings/command_line.h"
 #include "settings/config.h"
@@ -19,39 +18,13 @@ namespace {
 
 const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 
-const char kOutName[] = "QUIRLO.OUT";
-const char kEvenName[] = "QUIRLO.EVN";
-const char kOddName[] = "QUIRLO.ODD";
-
-void open_outputs() {
-  if (Settings.Sided == 1) {
-    Settings.OutAll = open_output(kOutName);
-  } else {
-    Settings.OutEven = open_output(kEvenName);
-    Settings.OutOdd = open_output(kOddName);
-  }
-}
-
-void close_outputs() {
-  OutStream* streams[] = {Settings.OutAll, Settings.OutEven, Settings.OutOdd};
-  Settings.OutAll = Settings.OutEven = Settings.OutOdd = nullptr;
-  for (OutStream* out : streams) {
-    if (out != nullptr) close_output(out);
-  }
-}
-
-ExitStatus report_outcome() {
-  if (Settings.OutputProduced) {
+ExitStatus report_outcome(bool produced) {
+  if (produced) {
     std::printf(Settings.Sided == 1 ? "\n\nOutput written to QUIRLO.OUT.\n\n"
                                     : "\n\nOutput written to QUIRLO.EVN and QUIRLO.ODD.\n\n");
     return kExitOk;
   }
-  if (Settings.Sided == 1) {
-    remove_file(kOutName);
-  } else {
-    remove_file(kEvenName);
-    remove_file(kOddName);
-  }
+  remove_outputs();
   std::printf("\n\nNo output.\n\n");
   return kExitNoOutput;
 }
@@ -61,13 +34,14 @@ ExitStatus run_sequence(int argc, char** argv) {
   format_print_time();
   read_config();
   std::fputs(kBanner, stdout);
-  open_outputs();
+  open_outputs(Settings.Sided);
+  bool produced = false;
   for (int i = file_arg; i < argc; ++i) {
     if (std::strlen(argv[i]) > kMaxFileArg) fatal_error("File name too long.");
-    paginate_file(argv[i]);
+    produced = paginate_file(argv[i]) || produced;
   }
   close_outputs();
-  return report_outcome();
+  return report_outcome(produced);
 }
 
 }  // namespace
@@ -85,7 +59,7 @@ int run_quirlo(int argc, char** argv) {
     // As after a DOS exit: open files are closed, and what their buffers held
     // is lost.
     release_input_streams();
-    release_output_streams();
+    release_outputs();
     status = end.status;
   }
   console_flush();

@@ -157,4 +157,5 @@ void read_config() {
     fatal_error("%s, PageHeight=%d too small for margins, header and footer.",
                 Settings.ConfigFileName, Settings.PageHeight);
   }
+  Settings.BodyLines = body_lines();
 }

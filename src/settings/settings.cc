@@ -24,3 +24,11 @@ int body_lines() {
 int text_width() {
   return Settings.Numbered ? Settings.PageWidth - kNumberAllowance : Settings.PageWidth;
 }
+
+Side page_side(uint64_t page_no) {
+  return Settings.Sided == 1 || page_no % 2 == 1 ? kOddSide : kEvenSide;
+}
+
+int side_margin(Side side) {
+  return side == kOddSide ? Settings.OddMargin : Settings.EvenMargin;
+}

@@ -1,13 +1,13 @@
-// The one record of the run: the layout settings from the configuration file
-// and the command line, the date stamps, and the output streams. Filled by the
-// command line and the configuration reader, read-only afterwards.
+// The layout settings of the run, from the configuration file and the command
+// line. Filled by the command line and the configuration reader, read-only
+// afterwards.
 
 #ifndef QUIRLO_SETTINGS_SETTINGS_H_
 #define QUIRLO_SETTINGS_SETTINGS_H_
 
-#include "settings/sizes.h"
+#include <cstdint>
 
-struct OutStream;
+#include "settings/sizes.h"
 
 struct SettingsRecord {
   // Configuration entries 1 to 8, each within its range once read_config returns.
@@ -41,15 +41,8 @@ struct SettingsRecord {
   char ConfigFileName[kPathSize];
   char ProgramDir[kPathSize];  // ends in "/" unless empty
 
-  char PrintTime[kStampSize];
-  char FileTime[kStampSize];
-
+  // Derived from the entries and switches when they have been read.
   int BodyLines;
-  bool OutputProduced;
-
-  OutStream* OutAll;
-  OutStream* OutEven;
-  OutStream* OutOdd;
 };
 
 extern SettingsRecord Settings;
@@ -62,5 +55,15 @@ int body_lines();
 
 // Characters of text per body line: the number field takes 5 of the width.
 int text_width();
+
+// The two sides of the sheets. One-sided printing prints on the odd side only.
+enum Side { kEvenSide = 0, kOddSide = 1 };
+
+// The side of page page_no: its margin, its header and footer templates and
+// its output file follow from it.
+Side page_side(uint64_t page_no);
+
+// The margin of a page on side.
+int side_margin(Side side);
 
 #endif  // QUIRLO_SETTINGS_SETTINGS_H_

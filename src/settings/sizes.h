@@ -10,8 +10,6 @@
 // A template holds at most 82 characters (the configuration line limit).
 inline constexpr size_t kTemplateSize = 91;
 
-inline constexpr size_t kStampSize = 41;
-
 // The file argument keeps the limit of the DOS design.
 inline constexpr size_t kMaxFileArg = 80;
 
