@@ -53,18 +53,15 @@ void put_template_line(int part, const char* file_name, uint64_t page_no, uint64
                        Side side, const char* margin_text) {
   char text[kExpansionSize];
   expand_template(text, choose_template(part, side), file_name, page_no, page_count);
-  // The margin and the text together stay far below a PString's 255
-  // characters: 40 and PageWidth + 1.
-  static_assert(kMarginTextSize + kExpansionSize <= kPStringMax);
   char joined[kPStringMax];
   size_t margin = std::strlen(margin_text);
   std::memcpy(joined, margin_text, margin);
   std::strcpy(joined + margin, text);
   PString line;
   convert_str(&line, joined);
-  if (part == kPageBottom) put_blank_lines(2, side);
+  if (part == kPageBottom) put_blank_lines(kHeaderGapLines, side);
   put_line(span_of(line), side);
-  if (part == kPageTop) put_blank_lines(2, side);
+  if (part == kPageTop) put_blank_lines(kHeaderGapLines, side);
 }
 
 }  // namespace

@@ -1,20 +1,27 @@
-// Limits of the page composition.
+// Limits of the page composition, derived from the ranges of the settings.
 
 #ifndef QUIRLO_COMPOSE_SIZES_H_
 #define QUIRLO_COMPOSE_SIZES_H_
 
 #include <cstddef>
 
-// TABs may not take a line past this many characters, the most a PString of
-// the DOS design could hold.
-inline constexpr size_t kMaxExpandedLine = 255;
+#include "settings/sizes.h"
+#include "text/sizes.h"
 
-// The widest page (PageWidth 90), one more column with line numbers, a NUL.
-inline constexpr size_t kExpansionSize = 90 + 1 + 1;
+// TABs may not take a line past this many characters: the most that a
+// PString, in which a line once travelled whole, can hold.
+inline constexpr size_t kMaxExpandedLine = kPStringMax;
 
-// Left margins are at most 40 columns.
-inline constexpr size_t kMaxMargin = 40;
+// An expanded header or footer: the widest page, the one column more that
+// line numbers allow, and a NUL.
+inline constexpr size_t kExpansionSize = kMaxPageWidth + 1 + 1;
+
+// The blanks of the widest left margin and a NUL.
 inline constexpr size_t kMarginTextSize = kMaxMargin + 1;
+
+// A header or footer line is its margin and its expansion, joined in a PString.
+static_assert(kMarginTextSize + kExpansionSize <= kPStringMax,
+              "a margin and an expanded template fit a PString");
 
 // A date stamp, "Mar/05/1997, 09:07", with room to spare for a damaged
 // date.

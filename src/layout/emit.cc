@@ -48,11 +48,11 @@ bool count_on(char* text, int width) {
   return false;
 }
 
-// The margin, then LineNo right-aligned in NumWidth - 2 columns as num2str
-// writes it, then two blanks. Ends the run as num2str does when the number
+// The margin, then LineNo right-aligned in the digits of the number field as
+// num2str writes it, then the field's gap. Ends the run as num2str does when the number
 // does not fit.
 Span numbered_lead(int64_t LineNo, int margin, int NumWidth) {
-  int width = NumWidth - 2;
+  int width = NumWidth - kNumberGap;
   char* field = numbered.text + kMaxMargin;
   bool counted = LineNo == numbered.value + 1 && width == numbered.width && count_on(field, width);
   if (!counted) {

@@ -7,14 +7,16 @@
 
 #include "compose/sizes.h"
 #include "output/sizes.h"
+#include "settings/sizes.h"
 #include "text/sizes.h"
 
 // The most that one read of the layout returns.
 inline constexpr int kReadLimit = 170;
 
-// The lead of a body line, copied by the output as one block, holds at most 40
-// blanks, the digits of a 64-bit count and two blanks.
-static_assert(kMaxMargin + kNumTextSize + 2 <= kBodyLeadSize);
+// The lead of a body line, copied by the output as one block, holds at most
+// the widest margin, the digits of a 64-bit count and the number field's gap.
+static_assert(kMaxMargin + kNumTextSize + kNumberGap <= kBodyLeadSize,
+              "a body line's lead fits its block");
 
 // Room for an ordinary joined line (a carried tail and a chunk) without growing.
 inline constexpr size_t kLineReserve = 512;

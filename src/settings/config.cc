@@ -13,16 +13,34 @@
 
 namespace {
 
-constexpr int kEntryCount = 15;
-// 80 characters and a CR LF; reading one more tells an over-long line.
-constexpr int kMaxConfigLine = 82;
+// The entries in the order in which a configuration file holds them.
+enum ConfigEntry {
+  kPageHeightEntry = 1,
+  kPageWidthEntry,
+  kSidedEntry,
+  kTopMarginEntry,
+  kBottomMarginEntry,
+  kEvenMarginEntry,
+  kOddMarginEntry,
+  kTabSizeEntry,
+  kEvenHeaderEntry,
+  kOddHeaderEntry,
+  kEvenFooterEntry,
+  kOddFooterEntry,
+  kNumberedEntry,
+  kUseHeaderEntry,
+  kUseFooterEntry,
+  kEntryCount = kUseFooterEntry
+};
+
+// Reading one character more than a line may have tells an over-long line.
 constexpr int kConfigReadLimit = kMaxConfigLine + 1;
 // The page logic needs a page to open and close on different slots.
 constexpr int kMinBodyLines = 2;
 constexpr int kConfigPlaces = 3;
 
 struct EntryRange {
-  int entry;
+  ConfigEntry entry;
   int32_t low;
   int32_t high;
   const char* format;  // with ConfigFileName, "entry", the value, " out of range."
@@ -30,14 +48,20 @@ struct EntryRange {
 
 // In the order in which they are checked.
 constexpr EntryRange kRanges[] = {
-    {1, 30, 80, "%s, %s 1, PageHeight=%d%s"},  {2, 30, 90, "%s, %s 2, PageWidth=%d%s"},
-    {3, 1, 2, "%s, %s 3, Sided=%d%s"},         {4, 0, 30, "%s, %s 4, TopMargin=%d%s"},
-    {5, 0, 30, "%s, %s 5, BottomMargin=%d%s"}, {6, 0, 40, "%s, %s 6, EvenMargin=%d%s"},
-    {7, 0, 40, "%s, %s 7, OddMargin=%d%s"},    {8, 1, 16, "%s, %s 8, TabSize=%d%s"},
-    {13, 0, 1, "%s, %s 13, Numbered = %d%s"},  {14, 0, 1, "%s, %s 14, UseHeader = %d%s"},
-    {15, 0, 1, "%s, %s 15, UseFooter = %d%s"},
+    {kPageHeightEntry, kMinPageHeight, kMaxPageHeight, "%s, %s 1, PageHeight=%d%s"},
+    {kPageWidthEntry, kMinPageWidth, kMaxPageWidth, "%s, %s 2, PageWidth=%d%s"},
+    {kSidedEntry, 1, 2, "%s, %s 3, Sided=%d%s"},
+    {kTopMarginEntry, 0, kMaxVerticalMargin, "%s, %s 4, TopMargin=%d%s"},
+    {kBottomMarginEntry, 0, kMaxVerticalMargin, "%s, %s 5, BottomMargin=%d%s"},
+    {kEvenMarginEntry, 0, kMaxMargin, "%s, %s 6, EvenMargin=%d%s"},
+    {kOddMarginEntry, 0, kMaxMargin, "%s, %s 7, OddMargin=%d%s"},
+    {kTabSizeEntry, kMinTabSize, kMaxTabSize, "%s, %s 8, TabSize=%d%s"},
+    {kNumberedEntry, 0, 1, "%s, %s 13, Numbered = %d%s"},
+    {kUseHeaderEntry, 0, 1, "%s, %s 14, UseHeader = %d%s"},
+    {kUseFooterEntry, 0, 1, "%s, %s 15, UseFooter = %d%s"},
 };
 
+// Entries kEvenHeaderEntry to kOddFooterEntry, in that order.
 char* const kTemplates[] = {Settings.EvenHeader, Settings.OddHeader, Settings.EvenFooter,
                             Settings.OddFooter};
 
@@ -79,9 +103,9 @@ const char* config_path(char (*paths)[kPathSize]) {
 // Entries keep their full 32-bit value until every check has passed, so a
 // message shows the number as written (65566, not 30).
 void store_entry(int entry, const char* content, int32_t* values) {
-  if (entry >= 9 && entry <= 12) {
-    std::strcpy(kTemplates[entry - 9], content);
-  } else if (entry <= kEntryCount && !(entry == 8 && Settings.TabSwitch)) {
+  if (entry >= kEvenHeaderEntry && entry <= kOddFooterEntry) {
+    std::strcpy(kTemplates[entry - kEvenHeaderEntry], content);
+  } else if (entry <= kEntryCount && !(entry == kTabSizeEntry && Settings.TabSwitch)) {
     values[entry] = str2num(content);
   }
 }
@@ -112,17 +136,17 @@ void check_ranges(const int32_t* values) {
 }
 
 void apply_values(const int32_t* values) {
-  Settings.PageHeight = values[1];
-  Settings.PageWidth = values[2];
-  Settings.Sided = values[3];
-  Settings.TopMargin = values[4];
-  Settings.BottomMargin = values[5];
-  Settings.EvenMargin = values[6];
-  Settings.OddMargin = values[7];
-  Settings.TabSize = values[8];
-  Settings.Numbered = values[13];
-  Settings.UseHeader = values[14];
-  Settings.UseFooter = values[15];
+  Settings.PageHeight = values[kPageHeightEntry];
+  Settings.PageWidth = values[kPageWidthEntry];
+  Settings.Sided = values[kSidedEntry];
+  Settings.TopMargin = values[kTopMarginEntry];
+  Settings.BottomMargin = values[kBottomMarginEntry];
+  Settings.EvenMargin = values[kEvenMarginEntry];
+  Settings.OddMargin = values[kOddMarginEntry];
+  Settings.TabSize = values[kTabSizeEntry];
+  Settings.Numbered = values[kNumberedEntry];
+  Settings.UseHeader = values[kUseHeaderEntry];
+  Settings.UseFooter = values[kUseFooterEntry];
 }
 
 int switched(int setting, int sw) {
@@ -144,7 +168,7 @@ void read_config() {
   InStream* in = open_input(path);
 
   int32_t values[kEntryCount + 1] = {};
-  values[8] = Settings.TabSize;  // the -tab value, when one was given
+  values[kTabSizeEntry] = Settings.TabSize;  // the -tab value, when one was given
   if (read_entries(in, path, values) < kEntryCount) {
     fatal_error("\"%s\" corrupt.  Some entries missing.", path);
   }

@@ -4,20 +4,13 @@
 
 SettingsRecord Settings;
 
-namespace {
-
-// Columns taken off PageWidth for the line number.
-constexpr int kNumberAllowance = 5;
-
-}  // namespace
-
 void reset_settings() {
   Settings = SettingsRecord{};
   std::strcpy(Settings.ConfigFileName, "QUIRLO.CFG");
 }
 
 int body_lines() {
-  return Settings.PageHeight - 3 * Settings.UseHeader - 3 * Settings.UseFooter -
+  return Settings.PageHeight - kHeaderBlockLines * (Settings.UseHeader + Settings.UseFooter) -
          Settings.TopMargin - Settings.BottomMargin;
 }
 

@@ -1,4 +1,6 @@
-// Sizes of the settings' text fields and the limits on names.
+// The limits of the settings: the range of every numeric configuration entry,
+// and the sizes of the text the settings hold. The buffers of the layers above
+// are sized from these, so that widening a range widens them too.
 
 #ifndef QUIRLO_SETTINGS_SIZES_H_
 #define QUIRLO_SETTINGS_SIZES_H_
@@ -7,14 +9,40 @@
 
 #include "platform/sizes.h"
 
-// A template holds at most 82 characters (the configuration line limit).
-inline constexpr size_t kTemplateSize = 91;
+// The page, in lines and in columns.
+inline constexpr int kMinPageHeight = 30;
+inline constexpr int kMaxPageHeight = 80;
+inline constexpr int kMinPageWidth = 30;
+inline constexpr int kMaxPageWidth = 90;
 
-// The file argument keeps the limit of the DOS design.
-inline constexpr size_t kMaxFileArg = 80;
+// TopMargin and BottomMargin, in lines; EvenMargin and OddMargin, in columns.
+inline constexpr int kMaxVerticalMargin = 30;
+inline constexpr int kMaxMargin = 40;
 
-// The range of TabSize, for the -tab option and configuration entry 8 alike.
+// The range of TabSize, for the -tab option and the configuration alike.
 inline constexpr int kMinTabSize = 1;
 inline constexpr int kMaxTabSize = 16;
+
+// A configuration line: 80 characters and a CR LF.
+inline constexpr int kMaxConfigLine = 82;
+
+// A template is what is left of a configuration line, so it never has more
+// than kMaxConfigLine characters.
+inline constexpr size_t kTemplateSize = 91;
+static_assert(kTemplateSize > kMaxConfigLine, "a template holds any configuration line");
+
+// The header block is the header line and two blank lines below it; the
+// footer block, two blank lines and the footer line.
+inline constexpr int kHeaderBlockLines = 3;
+inline constexpr int kHeaderGapLines = kHeaderBlockLines - 1;
+
+// A numbered line's number field: the digits, then this many blanks.
+inline constexpr int kNumberGap = 2;
+
+// The columns that line numbers take off the text of a body line.
+inline constexpr int kNumberAllowance = 5;
+
+// The file argument is a name of at most 80 characters, as it always was.
+inline constexpr size_t kMaxFileArg = 80;
 
 #endif  // QUIRLO_SETTINGS_SIZES_H_
