@@ -147,10 +147,13 @@ TEST(PreScan, StrayFormFeedEndsTheRunBeforeAnyPage) {
   }
 }
 
-// The line is measured with its line end: 31 TABs make 248 blanks.
+// The line is measured with its line end: 31 TABs make 248 blanks. A longer
+// line is expanded as it is read, a stretch at a time, and only a stretch of
+// at most 255 characters that its TABs take past 255 is refused.
 TEST(PreScan, LineThatTabsTakePast255EndsTheRunBeforeAnyPage) {
   const std::string tabs31(31, '\t');
   const std::string blanks23(23, ' ');
+  const std::string a75(75, 'a');
   struct {
     const char* name;
     std::string text;
@@ -162,6 +165,10 @@ TEST(PreScan, LineThatTabsTakePast255EndsTheRunBeforeAnyPage) {
       {"256 with LF", tabs31 + "abcdefg\n", kTabsTooLong, {}},
       {"256 with CR LF", tabs31 + "abcdef\r\n", kTabsTooLong, {}},
       {"256 with the LF that a last line gets", tabs31 + "abcdefg", kTabsTooLong, {}},
+      {"a TAB after 250 characters",
+       std::string(250, 'a') + "\tx\n",
+       nullptr,
+       {a75, a75, a75, std::string(25, 'a') + "    x"}},
       {"on the third page",
        lines("L", 1, 120) + std::string(40, '\t') + "x\n" + lines("M", 1, 9),
        kTabsTooLong,
