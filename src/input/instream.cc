@@ -53,14 +53,23 @@ InStream* open_input(const char* name) {
   return in;
 }
 
+Span input_window(InStream* in, size_t want) {
+  while (!in->ended && in->filled - in->next <= want)
+    refill(in);
+  return {in->buffer + in->next, in->filled - in->next};
+}
+
+void skip_input(InStream* in, size_t n) {
+  in->next += n;
+}
+
 Chunk read_chunk(InStream* in, int limit) {
   size_t want = static_cast<size_t>(limit);
   // One byte more than the chunk may take, so that the end of the file is
   // known as soon as its last byte is handed out.
-  while (!in->ended && in->filled - in->next <= want)
-    refill(in);
-  const char* from = in->buffer + in->next;
-  size_t n = in->filled - in->next;
+  Span window = input_window(in, want);
+  const char* from = window.chars;
+  size_t n = window.len;
   if (n > want) n = want;
   // One look finds the LF of an ordinary line and shows that nothing before
   // it needs a second look.
@@ -94,5 +103,6 @@ void close_input(InStream* in) {
 }
 
 void release_input_streams() {
-  while (open_streams != nullptr) close_input(open_streams);
+  while (open_streams != nullptr)
+    close_input(open_streams);
 }

@@ -41,6 +41,15 @@ inline bool is_plain(const Chunk& chunk) {
 // REQUIRES: 1 <= limit <= kPStringMax.
 Chunk read_chunk(InStream* in, int limit);
 
+// The bytes that the stream holds from the next one on: more than want of
+// them, unless the file ends sooner. The view is valid until the next call.
+// A failing read ends the run with "Can't read "%s".".
+Span input_window(InStream* in, size_t want);
+
+// Hands out the first n bytes of the window without a chunk.
+// REQUIRES: n is at most the size of the last window.
+void skip_input(InStream* in, size_t n);
+
 // read_chunk into the caller's line. Returns null, line untouched, when no
 // byte is left.
 PString* read_line(PString* line, int limit, InStream* in);

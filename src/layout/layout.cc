@@ -6,6 +6,7 @@
 #include "base/fatal.h"
 #include "compose/tabs.h"
 #include "layout/emit.h"
+#include "layout/plain_lines.h"
 #include "layout/sizes.h"
 #include "settings/settings.h"
 #include "settings/sizes.h"
@@ -82,6 +83,7 @@ void lay_out_lines(InStream* in, Layout& lay) {
   // A line that begins in the chunk, its TABs expanded.
   char expanded[(kReadLimit + 1) * kMaxTabSize];
   for (;;) {
+    if (lay.counting && joined.empty()) count_plain_lines(in, lay, width);
     Chunk piece = read_chunk(in, kReadLimit);
     Span& chunk = piece.text;
     if (chunk.len == 0) break;
