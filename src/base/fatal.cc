@@ -34,6 +34,10 @@ void require_memory(void* p) {
   if (p == nullptr) fatal_error("Insufficient memory.");
 }
 
+void require_name_fits(size_t length, size_t limit) {
+  if (length > limit) fatal_error("File name too long.");
+}
+
 void show_usage() {
   std::fputs(kUsage, stdout);
   throw EarlyEnd{kExitUsage};

@@ -6,6 +6,8 @@
 #ifndef QUIRLO_BASE_FATAL_H_
 #define QUIRLO_BASE_FATAL_H_
 
+#include <cstddef>
+
 enum ExitStatus { kExitOk = 0, kExitNoOutput = 1, kExitFatal = 1, kExitUsage = 2 };
 
 // What the routines below throw. Only run_quirlo catches it.
@@ -19,6 +21,10 @@ struct EarlyEnd {
 
 // Ends the run with "Insufficient memory." when p is null.
 void require_memory(void* p);
+
+// Ends the run with "File name too long." when a name of length characters
+// is longer than limit.
+void require_name_fits(size_t length, size_t limit);
 
 // Print the usage text, or the refusal of a second input file, and end the run
 // with kExitUsage.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "base/open_list.h"
 #include "platform/files.h"
 #include "text/strings.h"
 
@@ -24,15 +25,6 @@ void refill(InStream* in) {
   in->filled += static_cast<size_t>(got);
 }
 
-void unlink_stream(InStream* in) {
-  for (InStream** p = &open_streams; *p != nullptr; p = &(*p)->next_open) {
-    if (*p == in) {
-      *p = in->next_open;
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 InStream* open_input(const char* name) {
@@ -47,8 +39,7 @@ InStream* open_input(const char* name) {
   in->filled = 0;
   in->ended = false;
   in->name = name;
-  in->next_open = open_streams;
-  open_streams = in;
+  link_open(open_streams, in);
   refill(in);
   return in;
 }
@@ -97,7 +88,7 @@ bool input_at_end(const InStream* in) {
 }
 
 void close_input(InStream* in) {
-  unlink_stream(in);
+  unlink_open(open_streams, in);
   close_file(in->handle);
   std::free(in);
 }

@@ -12,17 +12,9 @@
 
 namespace {
 
-const char* const kOutputNames[] = {"QUIRLO.OUT", "QUIRLO.EVN", "QUIRLO.ODD"};
-
-bool same_name_ignoring_case(const char* a, const char* b) {
-  for (; *a != '\0' && to_upper(*a) == to_upper(*b); ++a, ++b) {
-  }
-  return *a == *b;
-}
-
-bool is_output_name(const char* name) {
-  for (const char* out : kOutputNames) {
-    if (same_name_ignoring_case(name, out)) return true;
+bool is_left_out(const char* name, const char* const* leave_out) {
+  for (; *leave_out != nullptr; ++leave_out) {
+    if (equals_ignoring_case(name, *leave_out)) return true;
   }
   return false;
 }
@@ -45,7 +37,8 @@ bool by_name(const FoundFile& a, const FoundFile& b) { return std::strcmp(a.name
 
 }  // namespace
 
-int find_input_files(const char* pattern, FoundFile (&list)[kMaxFound]) {
+int find_input_files(const char* pattern, const char* const* leave_out,
+                     FoundFile (&list)[kMaxFound]) {
   const char* slash = std::strrchr(pattern, '/');
   const char* base = slash != nullptr ? slash + 1 : pattern;
   char dir[kPathSize] = ".";
@@ -55,7 +48,7 @@ int find_input_files(const char* pattern, FoundFile (&list)[kMaxFound]) {
   if (search == nullptr) return 0;
   int count = 0;
   while (const char* name = next_name(search)) {
-    if (!matches(base, name) || is_output_name(name)) continue;
+    if (!matches(base, name) || is_left_out(name, leave_out)) continue;
     char path[2 * kPathSize];
     std::snprintf(path, sizeof path, "%s/%s", dir, name);
     FileInfo info;

@@ -1,5 +1,5 @@
-// The input file lookup: the regular files that the file argument names, the
-// system's own output files left out, sorted by name.
+// The input file lookup: the regular files that the file argument names,
+// sorted by name.
 
 #ifndef QUIRLO_INPUT_LOOKUP_H_
 #define QUIRLO_INPUT_LOOKUP_H_
@@ -17,7 +17,10 @@ struct FoundFile {
 
 // Fills the first entries of list with the files that pattern names (a path
 // whose last part may hold * and ?), sorted byte-wise by name, and returns
-// their number. Ends the run with "More than 64 files?" for a 65th match.
-int find_input_files(const char* pattern, FoundFile (&list)[kMaxFound]);
+// their number. Names in leave_out, a null-terminated list, are left out
+// whatever the case of their letters: the program's own outputs are no input.
+// Ends the run with "More than 64 files?" for a 65th match.
+int find_input_files(const char* pattern, const char* const* leave_out,
+                     FoundFile (&list)[kMaxFound]);
 
 #endif  // QUIRLO_INPUT_LOOKUP_H_

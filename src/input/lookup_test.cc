@@ -18,6 +18,9 @@
 
 namespace {
 
+// The program's own outputs, which the driver leaves out.
+const char* const kLeaveOut[] = {"QUIRLO.OUT", "QUIRLO.EVN", "QUIRLO.ODD", nullptr};
+
 class FindInputFiles : public testing::Test {
  protected:
   std::string in(const std::string& name) const { return dir_.dir() + "/" + name; }
@@ -27,7 +30,7 @@ class FindInputFiles : public testing::Test {
   // The names found, in the order of the list.
   std::vector<std::string> found(const std::string& pattern) {
     FoundFile list[kMaxFound];
-    int n = find_input_files(pattern.c_str(), list);
+    int n = find_input_files(pattern.c_str(), kLeaveOut, list);
     std::vector<std::string> names;
     for (int i = 0; i < n; ++i)
       names.push_back(list[i].name);
@@ -148,13 +151,13 @@ TEST_F(FindInputFiles, SixtyFourMatchesAndNoMore) {
   dir_.write("many/quirlo.evn", "x\n");
   mkdir_in("many/g.dir");
   FoundFile list[kMaxFound];
-  ASSERT_EQ(find_input_files(in("many/*").c_str(), list), 64);
+  ASSERT_EQ(find_input_files(in("many/*").c_str(), kLeaveOut, list), 64);
   EXPECT_STREQ(list[0].name, "f00.txt");
   EXPECT_STREQ(list[63].name, "f63.txt");
 
   dir_.write("many/f64.txt", "x\n");
   testing::internal::CaptureStdout();
-  EXPECT_THROW(find_input_files(in("many/*").c_str(), list), EarlyEnd);
+  EXPECT_THROW(find_input_files(in("many/*").c_str(), kLeaveOut, list), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n!*** ERROR ***! More than 64 files?\n\n");
 }
 
@@ -203,7 +206,7 @@ TEST_F(FindInputFiles, RecordsTheModificationTimeInDosForm) {
     timeval times[2] = {{s.mtime, 0}, {s.mtime, 0}};
     ASSERT_EQ(utimes(in("t.txt").c_str(), times), 0);
     FoundFile list[kMaxFound];
-    ASSERT_EQ(find_input_files(in("t.txt").c_str(), list), 1);
+    ASSERT_EQ(find_input_files(in("t.txt").c_str(), kLeaveOut, list), 1);
     EXPECT_EQ(list[0].date, ((s.year - 1980) << 9) | (s.month << 5) | s.day) << s.mtime;
     EXPECT_EQ(list[0].time >> 5, (s.hour << 6) | s.minute) << s.mtime;
   }

@@ -5,21 +5,13 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "base/open_list.h"
 #include "platform/files.h"
 #include "text/strings.h"
 
 namespace {
 
 OutStream* open_streams = nullptr;
-
-void unlink_stream(OutStream* out) {
-  for (OutStream** p = &open_streams; *p != nullptr; p = &(*p)->next_open) {
-    if (*p == out) {
-      *p = out->next_open;
-      return;
-    }
-  }
-}
 
 void write_pending(OutStream* out) {
   size_t n = out->pending;
@@ -87,8 +79,7 @@ OutStream* open_output(const char* name) {
   }
   out->pending = 0;
   out->name = name;
-  out->next_open = open_streams;
-  open_streams = out;
+  link_open(open_streams, out);
   return out;
 }
 
@@ -127,7 +118,7 @@ void write_blank_lines(OutStream* out, int count) {
 }
 
 void close_output(OutStream* out) {
-  unlink_stream(out);
+  unlink_open(open_streams, out);
   bool written = true;
   if (out->pending > 0) {
     written = write_file(out->handle, out->buffer, out->pending) == static_cast<long>(out->pending);

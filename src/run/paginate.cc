@@ -56,7 +56,7 @@ bool paginate_found(const char* full_path) {
 
 bool paginate_file(const char* arg) {
   FoundFile found[kMaxFound];
-  int count = find_input_files(arg, found);
+  int count = find_input_files(arg, kOutputNames, found);
   if (count == 0) {
     console_note("\r\nNo matching file name for \"%s\".", arg);
     return false;

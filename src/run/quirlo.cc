@@ -20,8 +20,11 @@ const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 
 ExitStatus report_outcome(bool produced) {
   if (produced) {
-    std::printf(Settings.Sided == 1 ? "\n\nOutput written to QUIRLO.OUT.\n\n"
-                                    : "\n\nOutput written to QUIRLO.EVN and QUIRLO.ODD.\n\n");
+    if (Settings.Sided == 1) {
+      std::printf("\n\nOutput written to %s.\n\n", kOutName);
+    } else {
+      std::printf("\n\nOutput written to %s and %s.\n\n", kEvenName, kOddName);
+    }
     return kExitOk;
   }
   remove_outputs();
@@ -37,7 +40,7 @@ ExitStatus run_sequence(int argc, char** argv) {
   open_outputs(Settings.Sided);
   bool produced = false;
   for (int i = file_arg; i < argc; ++i) {
-    if (std::strlen(argv[i]) > kMaxFileArg) fatal_error("File name too long.");
+    require_name_fits(std::strlen(argv[i]), kMaxFileArg);
     produced = paginate_file(argv[i]) || produced;
   }
   close_outputs();

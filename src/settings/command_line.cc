@@ -9,22 +9,10 @@
 
 namespace {
 
-// Whether text begins with word, ignoring the case of ASCII letters.
-bool starts_with_word(const char* text, const char* word) {
-  for (; *word != '\0'; ++text, ++word) {
-    if (to_upper(*text) != to_upper(*word)) return false;
-  }
-  return true;
-}
-
-bool equals_word(const char* text, const char* word) {
-  return starts_with_word(text, word) && text[std::strlen(word)] == '\0';
-}
-
 // A switch option: "-" and word, then nothing, "+" (on) or "-" (off). Any
 // other character after the word is a usage error.
 bool match_switch(const char* arg, const char* word, int* value) {
-  if (!starts_with_word(arg + 1, word)) return false;
+  if (!starts_with_ignoring_case(arg + 1, word)) return false;
   char sign = arg[1 + std::strlen(word)];
   if (sign == '\0' || sign == '+') {
     *value = 1;
@@ -49,7 +37,7 @@ int take_option(int argc, char** argv, int i) {
   int sign;
   if (match_switch(arg, "num", &sign)) {
     Settings.NumSwitch = sign;
-  } else if (equals_word(arg + 1, "tab")) {
+  } else if (equals_ignoring_case(arg + 1, "tab")) {
     int32_t size = str2num(option_value(argc, argv, i));
     if (size < kMinTabSize || size > kMaxTabSize) show_usage();
     Settings.TabSize = size;
@@ -66,9 +54,9 @@ int take_option(int argc, char** argv, int i) {
     Settings.SidedSwitch = 1;
   } else if (std::strcmp(arg, "-2") == 0) {
     Settings.SidedSwitch = 2;
-  } else if (equals_word(arg, "-c")) {
+  } else if (equals_ignoring_case(arg, "-c")) {
     const char* name = option_value(argc, argv, i);
-    if (std::strlen(name) > kMaxPath) fatal_error("File name too long.");
+    require_name_fits(std::strlen(name), kMaxPath);
     std::strcpy(Settings.ConfigFileName, name);
     return i + 1;
   } else {

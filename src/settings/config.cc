@@ -67,9 +67,7 @@ char* const kTemplates[] = {Settings.EvenHeader, Settings.OddHeader, Settings.Ev
 
 // Joins dir and ConfigFileName into path. REQUIRES: path holds kPathSize bytes.
 void join_config_path(const char* dir, char* path) {
-  if (std::strlen(dir) + std::strlen(Settings.ConfigFileName) > kMaxPath) {
-    fatal_error("File name too long.");
-  }
+  require_name_fits(std::strlen(dir) + std::strlen(Settings.ConfigFileName), kMaxPath);
   std::strcat(std::strcpy(path, dir), Settings.ConfigFileName);
 }
 

@@ -68,6 +68,17 @@ size_t plain_prefix(const char* text, size_t n) {
   return marks != 0 ? n - 8 + first_below_cr(text + n - 8, marks) : n;
 }
 
+bool starts_with_ignoring_case(const char* text, const char* prefix) {
+  for (; *prefix != '\0'; ++text, ++prefix) {
+    if (to_upper(*text) != to_upper(*prefix)) return false;
+  }
+  return true;
+}
+
+bool equals_ignoring_case(const char* text, const char* word) {
+  return starts_with_ignoring_case(text, word) && text[std::strlen(word)] == '\0';
+}
+
 char* clean_line(char* text, bool cut) {
   char* start = text;
   while (is_white(*start)) ++start;

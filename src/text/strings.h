@@ -15,6 +15,11 @@ inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // ASCII letters only: the case of other bytes is never changed.
 inline char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
+// Whether text begins with prefix, or equals word, when the case of ASCII
+// letters is ignored.
+bool starts_with_ignoring_case(const char* text, const char* prefix);
+bool equals_ignoring_case(const char* text, const char* word);
+
 // The number of leading bytes of text, out of n, that are no control
 // character below CR: neither NUL to BS nor TAB, LF, VT or FF. It runs over
 // nearly every byte of the input, so it looks at eight bytes at a time.

@@ -22,6 +22,30 @@ std::string field(int64_t value, int width, int align) {
 
 }  // namespace
 
+// Only ASCII letters compare without their case: bytes 128 and up, and the
+// characters next to the letters, stand for themselves.
+TEST(IgnoringCase, OnlyAsciiLettersFoldTheirCase) {
+  struct {
+    const char* text;
+    const char* word;
+    bool starts;
+    bool equals;
+  } const cases[] = {
+      {"QUIRLO.OUT", "quirlo.out", true, true},
+      {"-TAB", "-tab", true, true},
+      {"-tabs", "-tab", true, false},
+      {"-ta", "-tab", false, false},
+      {"", "", true, true},
+      {"x", "", true, false},
+      {"\xe4", "\xc4", false, false},  // not a letter of ASCII
+      {"@[", "`{", false, false},      // the neighbours of A-Z and a-z
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(starts_with_ignoring_case(c.text, c.word), c.starts) << c.text << " / " << c.word;
+    EXPECT_EQ(equals_ignoring_case(c.text, c.word), c.equals) << c.text << " / " << c.word;
+  }
+}
+
 TEST(CleanLine, Samples) {
   struct {
     const char* text;
