@@ -1,4 +1,7 @@
-// TAB expansion to the stops 1 + k * TabSize.
+// TAB expansion: a TAB becomes the blanks up to the next tab stop, the stops
+// being the columns 1 + k * TabSize. TABs may not take a line past
+// kMaxExpandedLine characters; a line that was longer before its TABs were
+// expanded is not refused.
 
 #ifndef QUIRLO_COMPOSE_TABS_H_
 #define QUIRLO_COMPOSE_TABS_H_
@@ -7,26 +10,24 @@
 #include <cstdint>
 #include <string>
 
-// The column where the next character goes after a TAB in column c: the first
-// tab stop to the right of c (TabSize + 1 for any c up to TabSize).
+// The column of the character that follows a TAB in column c: the first tab
+// stop to the right of c.
 int64_t next_tab_stop(int64_t c);
 
-// Appends len characters of text to line with their TABs replaced by blanks up
-// to the next tab stop; column 1 is the first character of line. Returns false
-// when the TABs took a line of at most kMaxExpandedLine characters past that
-// limit; line holds the whole expansion either way. The caller has found the
-// first TAB already: it is at index first_tab, or first_tab is len.
+// Appends the len bytes of text to line with their TABs expanded; columns
+// count from the start of line. first_tab is the index of the first TAB of
+// text, or len when it has none: the caller has looked already. Returns
+// tabs_fit for the whole line, which holds the whole expansion either way.
 bool expand_tabs(std::string& line, const char* text, size_t len, size_t first_tab);
 
-// Writes text, the start of a line, to dst with its TABs expanded and returns
-// the length written; its first TAB is at index first_tab. For a line that
+// Writes text, which begins a line, to dst with its TABs expanded and returns
+// the length written; first_tab as for expand_tabs. For the usual line, which
 // needs no buffer that grows.
 // REQUIRES: dst holds len * kMaxTabSize bytes.
 size_t expand_tabs_into(char* dst, const char* text, size_t len, size_t first_tab);
 
-// The limit on TAB expansion: whether a line of unexpanded characters may
-// have expanded ones, that is, its TABs did not take a line of at most
-// kMaxExpandedLine characters past that.
+// Whether a line of unexpanded characters may expand to expanded ones: true
+// unless the TABs took it from kMaxExpandedLine characters or fewer to more.
 bool tabs_fit(size_t unexpanded, size_t expanded);
 
 #endif  // QUIRLO_COMPOSE_TABS_H_

@@ -1,5 +1,6 @@
-// The buffered line reader through which the configuration file and the input
-// text are read: bytes unchanged, only LF ends a line, a long line in pieces.
+// The buffered reader of the configuration file and the input text. It hands
+// out lines (only LF ends one) as views of its buffer, bytes unchanged; a
+// line longer than the caller's limit comes in pieces of that limit.
 
 #ifndef QUIRLO_INPUT_INSTREAM_H_
 #define QUIRLO_INPUT_INSTREAM_H_
@@ -26,11 +27,11 @@ InStream* open_input(const char* name);
 // A piece of the input as read_chunk hands it out.
 struct Chunk {
   Span text;     // a view of the stream's buffer, valid until the next call
-  size_t plain;  // leading bytes that are no control character below CR
+  size_t plain;  // bytes before the first control character below CR
 };
 
-// Whether nothing in chunk but a final LF is a control character below CR:
-// it holds no TAB and no form feed.
+// Whether the chunk needs no second look: its only control character below
+// CR, if any, is its final LF, so it holds no TAB and no form feed.
 inline bool is_plain(const Chunk& chunk) {
   return chunk.plain == chunk.text.len || chunk.text.chars[chunk.plain] == '\n';
 }

@@ -22,11 +22,11 @@ constexpr std::array<char, kBodyLeadSize> blank_lead() {
 }
 constexpr std::array<char, kBodyLeadSize> kBlankLead = blank_lead();
 
-// The lead of the last numbered line: the widest margin's blanks, the number
-// field and its two blanks, with kBodyLeadSize bytes of room from any lead on. A
-// line's lead is the field and as many of the blanks before it as its page's
-// margin. The next number is nearly always one more, and counting on in the
-// field is far cheaper than converting anew.
+// The lead of the last numbered line, kept to count on from: kMaxMargin
+// blanks, the number field, and blanks to the end. A page's lead begins as
+// many blanks before the field as its margin, and kBodyLeadSize bytes from
+// there are always in text. Lines are numbered one after the other, and
+// adding one in place is far cheaper than converting anew.
 struct NumberedLead {
   int64_t value;  // the number the field shows; -1: none
   int width;
@@ -49,8 +49,8 @@ bool count_on(char* text, int width) {
 }
 
 // The margin, then LineNo right-aligned in the digits of the number field as
-// num2str writes it, then the field's gap. Ends the run as num2str does when the number
-// does not fit.
+// num2str writes it, then the field's gap. Ends the run as num2str does when
+// the number does not fit.
 Span numbered_lead(int64_t LineNo, int margin, int NumWidth) {
   int width = NumWidth - kNumberGap;
   char* field = numbered.text + kMaxMargin;

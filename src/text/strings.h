@@ -32,15 +32,17 @@ char* clean_line(char* text, bool cut);
 // Alignment of num2str's field.
 enum Align { kAlignLeftSign = -1, kAlignLeft = 0, kAlignRight = 1 };
 
-// Writes value in decimal into a field of exactly width characters: right- or
-// left-aligned, or left-aligned with a column for the sign. Ends the run when
-// the text needs more than width characters. Returns dst.
+// Writes value in decimal, a "-" before a negative one, into a field of
+// exactly width characters padded with blanks: kAlignRight pads in front,
+// kAlignLeft behind, and kAlignLeftSign also keeps a blank in front of a
+// number without "-", so that signed and unsigned numbers line up. Ends the
+// run when the number does not fit. Returns dst.
 // REQUIRES: dst holds width + 1 bytes.
 char* num2str(int64_t value, char* dst, int width, int align);
 
-// Reads an optional "-" and decimal digits. Returns -1, with *ok false, for
-// any other text and for numbers of more than ten digits or of ten digits
-// beginning above "1"; a text without digits reads as 0.
+// Reads an optional "-" and decimal digits; "" and "-" read as 0. Any other
+// character, more than ten digits, or ten digits beginning above "1" give -1
+// and *ok false, so that every number accepted fits 32 bits.
 int32_t str2num(const char* text, bool* ok = nullptr);
 
 #endif  // QUIRLO_TEXT_STRINGS_H_
