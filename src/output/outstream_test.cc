@@ -105,7 +105,7 @@ TEST_F(WriteLine, TrimsTrailingWhiteSpaceAndEndsWithCrLf) {
 TEST_F(WriteLine, EmptyLineStaysCrLf) {
   OutStream* out = open("QUIRLO.OUT");
   for (int i = 0; i < 3000; ++i)
-    write_line(out, {nullptr, 0}, span_of(EmptyLine));
+    write_line(out, {"", 0}, span_of(EmptyLine));
   close_output(out);
   EXPECT_EQ(dir_.read("QUIRLO.OUT"), repeat("\r\n", 3000));
 }
@@ -114,7 +114,7 @@ TEST_F(WriteLine, BlankLinesAreEmptyLines) {
   OutStream* out = open("QUIRLO.OUT");
   for (int count : {0, 1, 31, 32, 33, 70})
     write_blank_lines(out, count);
-  write_line(out, {nullptr, 0}, span("after"));
+  write_line(out, {"", 0}, span("after"));
   close_output(out);
   EXPECT_EQ(dir_.read("QUIRLO.OUT"), repeat("\r\n", 1 + 31 + 32 + 33 + 70) + "after\r\n");
 }
