@@ -1,6 +1,7 @@
 #include "e2e.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +139,13 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
     close(err);
     for (int fd : launch.closed)
       close(fd);
+    if (launch.max_file_size > 0) {
+      // Ignored, SIGXFSZ lets the write fail instead of ending the process.
+      std::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {static_cast<rlim_t>(launch.max_file_size),
+                             static_cast<rlim_t>(launch.max_file_size)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     setenv("TZ", "UTC", 1);
     for (const auto& [name, value] : launch.env)
       setenv(name.c_str(), value.c_str(), 1);

@@ -26,6 +26,9 @@ struct Launch {
   std::vector<int> closed;  // of the standard descriptors, those closed at the start
   bool as_nobody = false;   // with user and group 65534 (REQUIRES: the test runs as root)
   std::vector<std::pair<std::string, std::string>> env;  // set for the child only
+  // Writes that would take any file past this many bytes fail, as on a full
+  // disk (0: no limit). The limit holds for standard output and error too.
+  long max_file_size = 0;
 };
 
 // A run that Scratch::start began and Scratch::finish waits for.

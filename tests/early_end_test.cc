@@ -47,5 +47,6 @@ TEST(EarlyEnd, LongFileArgumentEndsTheRunAfterTheBanner) {
   EXPECT_EQ(r.out.substr(0, 13), "\nQUIRLO v1.4 ");
   EXPECT_EQ(r.out.substr(r.out.find('\n', 1) + 1), "\n!*** ERROR ***! File name too long.\n\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.files.at("QUIRLO.OUT"), "");  // created, and left as it was
+  // The failed run leaves no output, not even the first run's.
+  EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
 }

@@ -1,7 +1,7 @@
 // File operations that fail or come up short, injected into the real binary
 // by the preloaded shim of tests/fault/ (QUIRLO_FAULT, QUIRLO_FAULT_LOG), and
-// a real full disk. Every failure ends the run with its report and status 1;
-// a read that only comes up short changes nothing.
+// a real limit on file size. Every failure ends the run with its report and
+// status 1; a read that only comes up short changes nothing.
 
 #include <cstdlib>
 #include <map>
@@ -95,7 +95,7 @@ int count_of(const std::vector<CallSite>& sites, const std::string& op, const st
 std::string expected_report(const std::string& op, const std::string& kind,
                             const std::string& name) {
   bool output = name.rfind("QUIRLO.", 0) == 0 && name != "QUIRLO.CFG";
-  if (op == "open")
+  if (op == "open" || op == "rename")
     return error_report((output ? "Can't create \"" : "Can't open \"") + name + "\".");
   if (op == "read") return kind == "fail" ? error_report("Can't read \"" + name + "\".") : "";
   // A failing close of a file that was only read loses nothing.
@@ -105,7 +105,7 @@ std::string expected_report(const std::string& op, const std::string& kind,
 
 // Two-sided, numbered, over two blocks of text whatever the block sizes: the
 // configuration is read, the text is checked, pre-scanned and laid out in
-// several reads each, and both output files take block writes during the run
+// several reads each, and both output files take buffer writes during the run
 // and a last one at the close.
 void set_up_two_sided_run(const Scratch& s) {
   Config c;
@@ -139,12 +139,16 @@ TEST(FaultSweep, EveryCallOfATwoSidedRunFailsLoudlyOrChangesNothing) {
   EXPECT_GE(count_of(sites, "read", "QUIRLO.CFG"), 2);
   EXPECT_GE(count_of(sites, "open", "a.txt"), 3);  // plain-text check, pre-scan, layout
   EXPECT_GE(count_of(sites, "read", "a.txt"), 1 + 2 * 3);
-  ASSERT_GT(clean.files["QUIRLO.ODD"].size(), kOutBlockSize);
-  ASSERT_GT(clean.files["QUIRLO.EVN"].size(), kOutBlockSize);
+  ASSERT_GT(clean.files["QUIRLO.ODD"].size(), kOutBufSize);
+  ASSERT_GT(clean.files["QUIRLO.EVN"].size(), kOutBufSize);
   EXPECT_GE(count_of(sites, "write", "QUIRLO.ODD"), 2);
   EXPECT_GE(count_of(sites, "write", "QUIRLO.EVN"), 2);
   EXPECT_EQ(count_of(sites, "close", "QUIRLO.ODD"), 1);
   EXPECT_EQ(count_of(sites, "close", "QUIRLO.EVN"), 1);
+  EXPECT_EQ(count_of(sites, "rename", "QUIRLO.ODD"), 1);
+  EXPECT_EQ(count_of(sites, "rename", "QUIRLO.EVN"), 1);
+  const std::map<std::string, std::string> inputs = {{"QUIRLO.CFG", s.read("QUIRLO.CFG")},
+                                                     {"a.txt", s.read("a.txt")}};
 
   int points = 0;
   for (const CallSite& site : sites) {
@@ -154,6 +158,9 @@ TEST(FaultSweep, EveryCallOfATwoSidedRunFailsLoudlyOrChangesNothing) {
         std::string fault = site.op + ":" + std::to_string(n) + ":" + kind + ":" + site.name;
         SCOPED_TRACE(fault);
         ++points;
+        // Each run finds the outputs of a good one, as a user's directory would.
+        for (const auto& [name, content] : clean.files)
+          s.write(name, content);
         RunResult r = run_under_shim(s, args, fault);
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
         std::string expected = expected_report(site.op, kind, site.name);
@@ -165,9 +172,18 @@ TEST(FaultSweep, EveryCallOfATwoSidedRunFailsLoudlyOrChangesNothing) {
           continue;
         }
         EXPECT_EQ(r.status, 1);
-        // The configuration is read before the banner; all else after it.
-        if (r.out != expected) {
+        // The configuration is read before the banner and before the output
+        // stage, which it leaves untouched; a failure after that leaves no
+        // output, earlier or partial, and no temporary file.
+        if (site.name == "QUIRLO.CFG") {
+          EXPECT_EQ(r.out, expected);
+          EXPECT_TRUE(r.files == clean.files) << "the earlier outputs changed";
+        } else {
           EXPECT_EQ(visible(r.out), visible(kBanner + expected));
+          // QUIRLO.ODD, begun after QUIRLO.EVN, is not yet this run's.
+          std::map<std::string, std::string> left = inputs;
+          if (fault == "open:1:fail:QUIRLO.EVN") left["QUIRLO.ODD"] = clean.files["QUIRLO.ODD"];
+          EXPECT_TRUE(r.files == left) << "files are left behind";
         }
       }
     }
@@ -191,14 +207,18 @@ TEST(FaultSweep, ShimFindsTheCallsItIsAskedFor) {
   EXPECT_EQ(hit.out, kBanner + error_report("Can't read \"a.txt\"."));
 }
 
-TEST(FullDisk, AnOutputOnDevFullEndsTheRunWithItsReport) {
+// The system's own limit on the size of a file makes a write fail as a full
+// disk does (EFBIG, or a short write at the limit).
+TEST(FullDisk, AWriteThatFailsEndsTheRunWithItsReportAndLeavesNothing) {
   struct {
     const char* sided;
-    const char* full;
-    int lines;  // of text: 10 stay below one block, 400 fill several
+    const char* full;  // the file that passes the limit first
+    int lines;         // of text: 10 reach the file at its close, 10000 before
   } cases[] = {
-      {"1", "QUIRLO.OUT", 10},  {"1", "QUIRLO.OUT", 400}, {"2", "QUIRLO.ODD", 10},
-      {"2", "QUIRLO.ODD", 400}, {"2", "QUIRLO.EVN", 10},  {"2", "QUIRLO.EVN", 400},
+      {"1", "QUIRLO.OUT", 10},
+      {"1", "QUIRLO.OUT", 10000},
+      {"2", "QUIRLO.ODD", 10},  // the blank even page stays below the limit
+      {"2", "QUIRLO.ODD", 10000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.full) + " with " + std::to_string(c.lines) + " lines");
@@ -207,10 +227,12 @@ TEST(FullDisk, AnOutputOnDevFullEndsTheRunWithItsReport) {
     config.Sided = c.sided;
     s.write("QUIRLO.CFG", config.text());
     s.write("a.txt", repeat("a line of text\n", c.lines));
-    ASSERT_EQ(symlink("/dev/full", (s.dir() + "/" + c.full).c_str()), 0);
-    RunResult r = s.run({"a.txt"});
+    Launch launch;
+    launch.max_file_size = 300;
+    RunResult r = s.finish(s.start({"a.txt"}, launch));
     EXPECT_EQ(visible(r.out),
               visible(kBanner + error_report(std::string("Can't write \"") + c.full + "\".")));
     EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files.size(), 2u) << "only QUIRLO.CFG and a.txt are left";
   }
 }

@@ -1,6 +1,6 @@
-// The output streams hand several 4096-byte blocks to the system per write. A
-// run that ends early must still leave each file as a write per block would
-// have: exactly the whole blocks of what the file had been handed.
+// The output streams hand large buffers to the system per write. A run that
+// ends early after several of them reached the disk leaves no file of them:
+// neither its partial pages nor an earlier run's output of the same names.
 
 #include <cstdio>
 #include <string>
@@ -41,7 +41,7 @@ constexpr int kBodyLines = 66 - 3 - 3 - 3;  // PageHeight less header, footer, b
 
 }  // namespace
 
-TEST(GatheredOutput, EarlyEndLeavesTheWholeBlocksOfASuccessfulRunsPrefix) {
+TEST(GatheredOutput, EarlyEndAfterManyWritesLeavesNoOutputFile) {
   Config c = failing_at_page_100();
   // The pages that both runs write.
   Scratch ok;
@@ -58,6 +58,8 @@ TEST(GatheredOutput, EarlyEndLeavesTheWholeBlocksOfASuccessfulRunsPrefix) {
     Scratch dir;
     dir.write("QUIRLO.CFG", c.text());
     dir.write("in.txt", varied_lines(139 * kBodyLines));
+    for (const char* name : {"QUIRLO.OUT", "QUIRLO.EVN", "QUIRLO.ODD"})
+      dir.write(name, "an earlier run\r\n");
     RunResult r = dir.run({two_sided ? "-2" : "-1", "in.txt"});
     EXPECT_EQ(visible(r.out), visible(kBanner + error_report("xxer too wide"))) << what;
     EXPECT_EQ(r.err, "\r\nin.txt: " + page_notes(99)) << what;
@@ -72,10 +74,10 @@ TEST(GatheredOutput, EarlyEndLeavesTheWholeBlocksOfASuccessfulRunsPrefix) {
     const char* names[2] = {"QUIRLO.EVN", two_sided ? "QUIRLO.ODD" : "QUIRLO.OUT"};
     for (int odd = two_sided ? 0 : 1; odd <= 1; ++odd) {
       const std::string& all = handed[odd];
-      ASSERT_GT(all.size(), kOutBufSize) << what << ": also whole gathered writes";
-      std::string left = r.files[names[odd]];
-      EXPECT_EQ(left.size(), all.size() / kOutBlockSize * kOutBlockSize) << what << names[odd];
-      EXPECT_TRUE(left == all.substr(0, left.size())) << what << names[odd];
+      ASSERT_GT(all.size(), kOutBufSize) << what << ": writes before the end";
+      EXPECT_EQ(r.files.count(names[odd]), 0u) << what << names[odd];
     }
+    EXPECT_EQ(r.files.size(), two_sided ? 3u : 4u) << what << ": the input, the configuration "
+                                                   << "and the other kind's outputs only";
   }
 }

@@ -70,7 +70,7 @@ TEST(HostileInput, LinesOfOnlyTabsComeOutBlank) {
   EXPECT_EQ(over.out, kBanner + error_report("TAB expansion yielded too long line."));
   EXPECT_EQ(over.status, 1);
   EXPECT_EQ(visible(over.err), visible("\r\na.txt: "));
-  EXPECT_EQ(over.files.at("QUIRLO.OUT"), "");
+  EXPECT_EQ(over.files.count("QUIRLO.OUT"), 0u);
 }
 
 TEST(HostileInput, CrsWithoutLfAreOneBlankLine) {

@@ -1,5 +1,5 @@
-// The output files seen from outside: created or refused, written in whole
-// blocks, and a failing write never taken for success.
+// The output files seen from outside: created or refused, kept only when the
+// run succeeded, and a failing write never taken for success.
 
 #include <cstdio>
 #include <string>
@@ -12,8 +12,6 @@
 #include "e2e.h"
 
 namespace {
-
-constexpr size_t kBlock = 4096;
 
 std::vector<std::string> names_of(const RunResult& r) {
   std::vector<std::string> names;
@@ -43,7 +41,7 @@ TEST(OutputFiles, DirectoryInTheWayCannotBeCreated) {
   } samples[] = {
       {{}, "QUIRLO.OUT", {"QUIRLO.CFG", "in.txt"}},
       {{"-2"}, "QUIRLO.EVN", {"QUIRLO.CFG", "in.txt"}},
-      {{"-2"}, "QUIRLO.ODD", {"QUIRLO.CFG", "QUIRLO.EVN", "in.txt"}},
+      {{"-2"}, "QUIRLO.ODD", {"QUIRLO.CFG", "in.txt"}},  // QUIRLO.EVN was begun, and goes
   };
   for (const auto& s : samples) {
     Scratch dir;
@@ -59,42 +57,43 @@ TEST(OutputFiles, DirectoryInTheWayCannotBeCreated) {
     EXPECT_EQ(r.err, "") << s.in_the_way;
     EXPECT_EQ(r.status, 1) << s.in_the_way;
     EXPECT_EQ(names_of(r), s.files_left) << s.in_the_way;
-    if (r.files.count("QUIRLO.EVN") != 0) {
-      EXPECT_EQ(r.files.at("QUIRLO.EVN"), "");
-    }
   }
 }
 
 TEST(OutputFiles, FailingWriteEndsTheRunWithoutClosingMessage) {
   struct {
     std::vector<std::string> options;
-    const char* full;  // linked to /dev/full
-    int lines;         // few: the failure comes at the close; many: at a block
+    const char* full;  // the file that passes the size limit first
+    int lines;         // few: the failure comes at the close; many: at a full buffer
   } samples[] = {
-      {{}, "QUIRLO.OUT", 3},       {{}, "QUIRLO.OUT", 500},   {{"-2"}, "QUIRLO.ODD", 3},
-      {{"-2"}, "QUIRLO.ODD", 500}, {{"-2"}, "QUIRLO.EVN", 3}, {{"-2"}, "QUIRLO.EVN", 500},
+      {{}, "QUIRLO.OUT", 3},
+      {{}, "QUIRLO.OUT", 10000},
+      {{"-2"}, "QUIRLO.ODD", 3},
+      {{"-2"}, "QUIRLO.ODD", 10000},
   };
   for (const auto& s : samples) {
     Scratch dir;
     dir.write("QUIRLO.CFG", Config().text());
     dir.write("in.txt", numbered_lines(s.lines));
-    ASSERT_EQ(symlink("/dev/full", (dir.dir() + "/" + s.full).c_str()), 0);
     std::vector<std::string> args = s.options;
     args.push_back("in.txt");
-    RunResult r = dir.run(args);
+    Launch launch;
+    launch.max_file_size = 300;
+    RunResult r = dir.finish(dir.start(args, launch));
     std::string what = std::string(s.full) + ", " + std::to_string(s.lines) + " lines";
     EXPECT_EQ(visible(r.out),
               visible(kBanner + error_report(std::string("Can't write \"") + s.full + "\".")))
         << what;
     EXPECT_EQ(r.out.find("Output written to"), std::string::npos) << what;
     EXPECT_EQ(r.status, 1) << what;
+    EXPECT_EQ(names_of(r), (std::vector<std::string>{"QUIRLO.CFG", "in.txt"})) << what;
   }
 }
 
 // A footer that fits until page 9 and is one too wide from page 10 on ends the
-// run on page 10, after blocks of all the earlier pages were written. Each file
-// keeps exactly the whole 4096-byte blocks of what it had been handed.
-TEST(OutputFiles, FatalErrorLeavesTheWholeBlocksWrittenBefore) {
+// run on page 10. No file of the run is left, neither the partial pages nor
+// an earlier run's output of the same names.
+TEST(OutputFiles, FatalErrorLeavesNoOutputFile) {
   const int kBody = 27;  // PageHeight 30 less the footer block
   std::string margin(20, ' ');
   std::string footer = std::string(29, 'x') + "\\page";
@@ -108,47 +107,23 @@ TEST(OutputFiles, FatalErrorLeavesTheWholeBlocksWrittenBefore) {
   cfg.UseHeader = "0";
   cfg.UseFooter = "1";
 
-  // What pages 1 to 9 and the body of page 10 hand to their files.
-  auto handed = [&](int page) {
-    std::string bytes;
-    char line[64];
-    for (int i = 1; i <= kBody; ++i) {
-      std::snprintf(line, sizeof line, "line %04d abcdefghijklmnopqr\r\n", (page - 1) * kBody + i);
-      bytes += margin + line;
-    }
-    if (page < 10)
-      bytes += "\r\n\r\n" + margin + std::string(29, 'x') + std::to_string(page) + "\r\n";
-    return bytes;
-  };
-
   for (bool two_sided : {false, true}) {
     Scratch dir;
     cfg.Sided = two_sided ? "2" : "1";
     dir.write("QUIRLO.CFG", cfg.text());
     dir.write("in.txt", numbered_lines(15 * kBody));
+    for (const char* name : {"QUIRLO.OUT", "QUIRLO.EVN", "QUIRLO.ODD"})
+      dir.write(name, "an earlier run\r\n");
     RunResult r = dir.run({"in.txt"});
-
-    std::string odd, even;
-    for (int page = 1; page <= 10; ++page)
-      (two_sided && page % 2 == 0 ? even : odd) += handed(page);
     std::string what = two_sided ? "two-sided" : "one-sided";
     EXPECT_EQ(visible(r.out), visible(kBanner + error_report("xxer too wide"))) << what;
     EXPECT_EQ(r.err, "\r\nin.txt: [1] [2] [3] [4] [5] [6] [7] [8] [9] ") << what;
     EXPECT_EQ(r.status, 1) << what;
-    if (two_sided) {
-      ASSERT_GT(odd.size(), kBlock);
-      ASSERT_GT(even.size(), kBlock);
-      EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
-      EXPECT_EQ(visible(r.files["QUIRLO.ODD"]),
-                visible(odd.substr(0, odd.size() / kBlock * kBlock)));
-      EXPECT_EQ(visible(r.files["QUIRLO.EVN"]),
-                visible(even.substr(0, even.size() / kBlock * kBlock)));
-    } else {
-      ASSERT_GT(odd.size(), 3 * kBlock);
-      EXPECT_EQ(r.files.count("QUIRLO.ODD") + r.files.count("QUIRLO.EVN"), 0u);
-      EXPECT_EQ(visible(r.files["QUIRLO.OUT"]),
-                visible(odd.substr(0, odd.size() / kBlock * kBlock)));
-    }
+    // The outputs of the other kind of run are not this run's, and stay.
+    std::vector<std::string> left =
+        two_sided ? std::vector<std::string>{"QUIRLO.CFG", "QUIRLO.OUT", "in.txt"}
+                  : std::vector<std::string>{"QUIRLO.CFG", "QUIRLO.EVN", "QUIRLO.ODD", "in.txt"};
+    EXPECT_EQ(names_of(r), left) << what;
   }
 }
 

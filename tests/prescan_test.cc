@@ -142,8 +142,7 @@ TEST(PreScan, StrayFormFeedEndsTheRunBeforeAnyPage) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, fatal(kStrayFormFeed));
     EXPECT_EQ(r.err, "\r\na.txt: ") << visible(r.err);
-    ASSERT_EQ(r.files.count("QUIRLO.OUT"), 1u);
-    EXPECT_EQ(r.files["QUIRLO.OUT"], "");
+    EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
   }
 }
 
@@ -192,8 +191,7 @@ TEST(PreScan, LineThatTabsTakePast255EndsTheRunBeforeAnyPage) {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, fatal(k.message));
       EXPECT_EQ(r.err, "\r\na.txt: ") << visible(r.err);
-      ASSERT_EQ(r.files.count("QUIRLO.OUT"), 1u);
-      EXPECT_EQ(r.files["QUIRLO.OUT"], "");
+      EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
     }
   }
 }

@@ -10,6 +10,7 @@
 #include "base/fatal.h"
 #include "compose/sizes.h"
 #include "e2e.h"
+#include "output/replace.h"
 #include "output/route.h"
 #include "settings/settings.h"
 
@@ -57,6 +58,7 @@ class HeaderFooter : public testing::Test {
     open_outputs(Settings.Sided);
     emit_header_footer(part, kFullPath, page_no, page_count, side, margin);
     close_outputs();
+    commit_outputs();
     return Settings.Sided == 1
                ? dir_.read("QUIRLO.OUT")
                : "ODD:" + dir_.read("QUIRLO.ODD") + "EVN:" + dir_.read("QUIRLO.EVN");
@@ -364,6 +366,7 @@ TEST_F(EmitHeaderFooter, ErrorComesBeforeTheLineAndItsBlankLines) {
   EXPECT_THROW(emit_header_footer(kPageTop, kFullPath, 1, 1, kOddSide, ""), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("xxer too wide"));
   close_outputs();
+  commit_outputs();
   EXPECT_EQ(visible(dir_.read("QUIRLO.OUT")), visible("\r\n\r\n"))
       << "only the TopMargin lines are handed on";
 
@@ -372,5 +375,6 @@ TEST_F(EmitHeaderFooter, ErrorComesBeforeTheLineAndItsBlankLines) {
   EXPECT_THROW(emit_header_footer(kPageBottom, kFullPath, 1, 1, kOddSide, ""), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("Only one \\hfill allowed."));
   close_outputs();
+  commit_outputs();
   EXPECT_EQ(dir_.read("QUIRLO.OUT"), "") << "nothing of the bottom block is handed on";
 }

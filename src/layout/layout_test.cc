@@ -8,6 +8,7 @@
 
 #include "e2e.h"
 #include "input/instream.h"
+#include "output/replace.h"
 #include "output/route.h"
 #include "settings/settings.h"
 
@@ -71,6 +72,7 @@ TEST_F(LayoutRun, LineAndPageNumbersPast2To32ReachThePage) {
   fill_last_page(lay);
   close_input(in);
   close_outputs();
+  commit_outputs();
 
   std::string expected =
       "4294967297 of 4294967298\r\n\r\n\r\n"

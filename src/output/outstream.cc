@@ -6,6 +6,7 @@
 
 #include "base/fatal.h"
 #include "base/open_list.h"
+#include "output/replace.h"
 #include "platform/files.h"
 #include "text/strings.h"
 
@@ -72,14 +73,11 @@ void append_line(OutStream* out, Span lead, Span text) {
 OutStream* open_output(const char* name) {
   auto* out = static_cast<OutStream*>(std::malloc(sizeof(OutStream)));
   require_memory(out);
-  out->handle = create_file(name);
-  if (out->handle < 0) {
-    std::free(out);
-    fatal_error("Can't create \"%s\".", name);
-  }
-  out->pending = 0;
+  out->handle = -1;
   out->name = name;
   link_open(open_streams, out);
+  out->handle = begin_output(name);
+  out->pending = 0;
   return out;
 }
 
@@ -133,11 +131,8 @@ void release_output_streams() {
   while (open_streams != nullptr) {
     OutStream* out = open_streams;
     open_streams = out->next_open;
-    // The run already ends with its own report; a failure here has no
-    // report of its own to give.
-    size_t whole = out->pending / kOutBlockSize * kOutBlockSize;
-    if (whole > 0) write_file(out->handle, out->buffer, whole);
-    close_file(out->handle);
+    if (out->handle >= 0) close_file(out->handle);
     std::free(out);
   }
+  discard_outputs();
 }

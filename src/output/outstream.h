@@ -17,8 +17,9 @@ struct OutStream {
   char buffer[kOutBufSize];
 };
 
-// Creates name, or empties it. Ends the run with "Can't create "%s"." when it
-// cannot. REQUIRES: name outlives the stream.
+// Starts the output that is to replace name when the run has succeeded
+// (output/replace.h). Ends the run with "Can't create "%s"." when it cannot.
+// REQUIRES: name outlives the run.
 OutStream* open_output(const char* name);
 
 // Appends text to the stream, writing the buffer each time it fills. A failing
@@ -43,9 +44,9 @@ void write_blank_lines(OutStream* out, int count);
 // "Can't write "%s".". The stream is freed either way.
 void close_output(OutStream* out);
 
-// For a run that ended early: writes the whole blocks that each stream still
-// open holds, drops the rest, and closes and frees the stream. So a file holds
-// exactly what writing each block as it filled would have left.
+// For a run that ended early: closes and frees every stream still open,
+// dropping what it holds, and discards the outputs, so that no partial page
+// is left under any name.
 void release_output_streams();
 
 #endif  // QUIRLO_OUTPUT_OUTSTREAM_H_

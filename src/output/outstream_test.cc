@@ -4,12 +4,18 @@
 #include <deque>
 #include <string>
 
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/fatal.h"
 #include "e2e.h"
+#include "output/replace.h"
 #include "output/sizes.h"
 #include "text/pstring.h"
 
@@ -37,6 +43,42 @@ class OutStreamTest : public testing::Test {
     struct stat st;
     if (stat(path(name).c_str(), &st) != 0) return -1;
     return static_cast<long>(st.st_size);
+  }
+
+  // What the stream has written to its file so far.
+  static long written(const OutStream* out) {
+    struct stat st;
+    return fstat(out->handle, &st) == 0 ? static_cast<long>(st.st_size) : -1;
+  }
+
+  // The file under its own name, once the streams were closed and the run
+  // succeeded.
+  std::string committed(const char* name) {
+    commit_outputs();
+    return dir_.read(name);
+  }
+
+  // From here on every write of out fails as on a full disk.
+  static void fill_disk(const OutStream* out) {
+    int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    ASSERT_EQ(dup2(full, out->handle), out->handle);
+    close(full);
+  }
+
+  // The names in the directory, temporary ones included, sorted.
+  std::vector<std::string> names_left() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir_.dir().c_str())) {
+      while (struct dirent* e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+          names.push_back(e->d_name);
+        }
+      }
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   // The stream keeps the name, so it has to outlive it.
@@ -96,7 +138,7 @@ TEST_F(WriteLine, TrimsTrailingWhiteSpaceAndEndsWithCrLf) {
         write_line(out, {lead.data(), s.lead.size()}, span(s.line));
       }
       close_output(out);
-      EXPECT_EQ(visible(dir_.read("QUIRLO.OUT")), visible(s.written))
+      EXPECT_EQ(visible(committed("QUIRLO.OUT")), visible(s.written))
           << "line " << visible(s.line) << (body ? " as a body line" : "");
     }
   }
@@ -107,7 +149,7 @@ TEST_F(WriteLine, EmptyLineStaysCrLf) {
   for (int i = 0; i < 3000; ++i)
     write_line(out, {"", 0}, span_of(EmptyLine));
   close_output(out);
-  EXPECT_EQ(dir_.read("QUIRLO.OUT"), repeat("\r\n", 3000));
+  EXPECT_EQ(committed("QUIRLO.OUT"), repeat("\r\n", 3000));
 }
 
 TEST_F(WriteLine, BlankLinesAreEmptyLines) {
@@ -116,15 +158,17 @@ TEST_F(WriteLine, BlankLinesAreEmptyLines) {
     write_blank_lines(out, count);
   write_line(out, {"", 0}, span("after"));
   close_output(out);
-  EXPECT_EQ(dir_.read("QUIRLO.OUT"), repeat("\r\n", 1 + 31 + 32 + 33 + 70) + "after\r\n");
+  EXPECT_EQ(committed("QUIRLO.OUT"), repeat("\r\n", 1 + 31 + 32 + 33 + 70) + "after\r\n");
 }
 
-TEST_F(OpenOutput, EmptiesAnEarlierFile) {
+TEST_F(OpenOutput, AnEarlierFileStaysUntilTheRunSucceeds) {
   dir_.write("QUIRLO.OUT", "an earlier run\r\n");
   OutStream* out = open("QUIRLO.OUT");
-  EXPECT_EQ(size_of("QUIRLO.OUT"), 0);
+  myfputs(span("new"), out);
   close_output(out);
-  EXPECT_EQ(size_of("QUIRLO.OUT"), 0);
+  EXPECT_EQ(dir_.read("QUIRLO.OUT"), "an earlier run\r\n");
+  EXPECT_EQ(committed("QUIRLO.OUT"), "new");
+  EXPECT_EQ(names_left(), (std::vector<std::string>{"QUIRLO.OUT"}));
 }
 
 TEST_F(OpenOutput, DirectoryInTheWayEndsTheRun) {
@@ -138,6 +182,7 @@ TEST_F(OpenOutput, DirectoryInTheWayEndsTheRun) {
 TEST_F(CloseOutput, StreamThatReceivedNothingLeavesAnEmptyFile) {
   OutStream* out = open("QUIRLO.EVN");
   close_output(out);
+  commit_outputs();
   EXPECT_TRUE(dir_.exists("QUIRLO.EVN"));
   EXPECT_EQ(size_of("QUIRLO.EVN"), 0);
 }
@@ -148,12 +193,12 @@ TEST_F(MyFputs, TextEndingAtTheBufferEndWritesTheBufferInThatCall) {
   size_t whole = kOutBufSize / 255 * 255;
   for (size_t at = 0; at < whole; at += 255)
     myfputs(span(all.substr(at, 255)), out);
-  EXPECT_EQ(size_of("QUIRLO.OUT"), 0) << "nothing written before the buffer is full";
+  EXPECT_EQ(written(out), 0) << "nothing written before the buffer is full";
   myfputs(span(all.substr(whole)), out);  // the last bytes
-  EXPECT_EQ(size_of("QUIRLO.OUT"), static_cast<long>(kOutBufSize));
+  EXPECT_EQ(written(out), static_cast<long>(kOutBufSize));
   EXPECT_EQ(out->pending, 0u);
   close_output(out);
-  EXPECT_EQ(dir_.read("QUIRLO.OUT"), all);
+  EXPECT_EQ(committed("QUIRLO.OUT"), all);
 }
 
 TEST_F(MyFputs, TextCrossingTheBufferEndFillsTheBuffer) {
@@ -161,10 +206,10 @@ TEST_F(MyFputs, TextCrossingTheBufferEndFillsTheBuffer) {
   std::string all = pattern(kOutBufSize / 255 * 255 + 255);
   for (size_t at = 0; at < all.size(); at += 255)
     myfputs(span(all.substr(at, 255)), out);
-  EXPECT_EQ(size_of("QUIRLO.OUT"), static_cast<long>(kOutBufSize));
+  EXPECT_EQ(written(out), static_cast<long>(kOutBufSize));
   EXPECT_EQ(out->pending, all.size() - kOutBufSize);
   close_output(out);
-  EXPECT_EQ(dir_.read("QUIRLO.OUT"), all);
+  EXPECT_EQ(committed("QUIRLO.OUT"), all);
 }
 
 TEST_F(MyFputs, ExactlyTwoBuffersAreTwoWritesAndNothingAtClose) {
@@ -177,7 +222,7 @@ TEST_F(MyFputs, ExactlyTwoBuffersAreTwoWritesAndNothingAtClose) {
     n = std::min(n, all.size() - at);
     myfputs(span(all.substr(at, n)), out);
     at += n;
-    long size = size_of("QUIRLO.OUT");
+    long size = written(out);
     ASSERT_EQ(size, static_cast<long>(at < buf       ? 0
                                       : at < 2 * buf ? buf
                                                      : 2 * buf))
@@ -185,7 +230,7 @@ TEST_F(MyFputs, ExactlyTwoBuffersAreTwoWritesAndNothingAtClose) {
   }
   EXPECT_EQ(out->pending, 0u);
   close_output(out);
-  EXPECT_EQ(dir_.read("QUIRLO.OUT"), all);
+  EXPECT_EQ(committed("QUIRLO.OUT"), all);
 }
 
 TEST_F(MyFputs, FullBufferEndsTheRun) {
@@ -197,8 +242,8 @@ TEST_F(MyFputs, FullBufferEndsTheRun) {
 }
 
 TEST_F(MyFputs, FailingBufferWriteEndsTheRun) {
-  ASSERT_EQ(symlink("/dev/full", path("QUIRLO.OUT").c_str()), 0);
   OutStream* out = open("QUIRLO.OUT");
+  fill_disk(out);
   std::string text = pattern(255);
   testing::internal::CaptureStdout();
   size_t put = 0;
@@ -217,8 +262,8 @@ TEST_F(MyFputs, FailingBufferWriteEndsTheRun) {
 }
 
 TEST_F(CloseOutput, FailingWriteOfTheRestEndsTheRun) {
-  ASSERT_EQ(symlink("/dev/full", path("QUIRLO.ODD").c_str()), 0);
   OutStream* out = open("QUIRLO.ODD");
+  fill_disk(out);
   myfputs(span("some text\r\n"), out);
   testing::internal::CaptureStdout();
   EXPECT_THROW(close_output(out), EarlyEnd);
@@ -226,13 +271,13 @@ TEST_F(CloseOutput, FailingWriteOfTheRestEndsTheRun) {
             error_report("Can't write \"" + path("QUIRLO.ODD") + "\"."));
 }
 
-// The buffer gathers several blocks per write; an early end writes the whole
-// blocks that it still holds, so the file is what a write per block would have
-// left, whatever the count of bytes.
-TEST_F(CloseOutput, EarlyEndLeavesWhatAWritePerBlockWould) {
+// An early end drops what the streams hold and what they wrote: no file is
+// left under its name, nor any temporary one, whatever the count of bytes, and
+// an earlier run's file goes too.
+TEST_F(CloseOutput, EarlyEndLeavesNoFile) {
   const size_t buf = kOutBufSize;
-  for (size_t size : {size_t{0}, size_t{4095}, size_t{4096}, size_t{50000}, buf - 1, buf,
-                      buf + 4095, buf + 4096, 3 * buf + 12345}) {
+  for (size_t size : {size_t{0}, size_t{4096}, buf - 1, buf, buf + 1, 3 * buf + 12345}) {
+    dir_.write("QUIRLO.OUT", "an earlier run\r\n");
     OutStream* out = open("QUIRLO.OUT");
     std::string all = pattern(size);
     size_t at = 0;
@@ -242,19 +287,16 @@ TEST_F(CloseOutput, EarlyEndLeavesWhatAWritePerBlockWould) {
       at += n;
     }
     release_output_streams();
-    EXPECT_TRUE(dir_.read("QUIRLO.OUT") == all.substr(0, size / kOutBlockSize * kOutBlockSize))
-        << size << " bytes handed, " << size_of("QUIRLO.OUT") << " in the file";
+    EXPECT_EQ(names_left(), std::vector<std::string>{}) << size << " bytes handed";
   }
 }
 
-TEST_F(CloseOutput, EarlyEndLeavesTheWholeBlocksOnly) {
+TEST_F(CloseOutput, EarlyEndAfterAClosedStreamLeavesNeitherFile) {
   OutStream* a = open("QUIRLO.EVN");
   OutStream* b = open("QUIRLO.ODD");
-  std::string all = pattern(5000);
-  for (size_t at = 0; at < all.size(); at += 250)
-    myfputs(span(all.substr(at, 250)), a);
+  myfputs(span("even page"), a);
+  close_output(a);
   myfputs(span("pending only"), b);
   release_output_streams();
-  EXPECT_EQ(dir_.read("QUIRLO.EVN"), all.substr(0, 4096));
-  EXPECT_EQ(size_of("QUIRLO.ODD"), 0);
+  EXPECT_EQ(names_left(), std::vector<std::string>{});
 }

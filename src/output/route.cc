@@ -1,18 +1,15 @@
 #include "output/route.h"
 
 #include "output/outstream.h"
-#include "platform/files.h"
 
 namespace {
 
 // The stream of each side; one-sided printing routes both to QUIRLO.OUT.
 OutStream* routes[2] = {nullptr, nullptr};
-int sided_opened = 0;
 
 }  // namespace
 
 void open_outputs(int sided) {
-  sided_opened = sided;
   if (sided == 1) {
     routes[kEvenSide] = routes[kOddSide] = open_output(kOutName);
   } else {
@@ -27,15 +24,6 @@ void close_outputs() {
   routes[kEvenSide] = routes[kOddSide] = nullptr;
   if (even != nullptr) close_output(even);
   if (odd != nullptr && odd != even) close_output(odd);
-}
-
-void remove_outputs() {
-  if (sided_opened == 1) {
-    remove_file(kOutName);
-  } else if (sided_opened == 2) {
-    remove_file(kEvenName);
-    remove_file(kOddName);
-  }
 }
 
 void release_outputs() {

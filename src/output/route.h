@@ -24,11 +24,8 @@ void open_outputs(int sided);
 // close_output does.
 void close_outputs();
 
-// Removes the files that open_outputs created, once they are closed.
-void remove_outputs();
-
 // For a run that ended early: forgets the routes and releases the streams as
-// release_output_streams does.
+// release_output_streams does, which leaves none of the files behind.
 void release_outputs();
 
 // Writes line without its trailing white space and with CR LF to the file of

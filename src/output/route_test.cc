@@ -6,6 +6,7 @@
 
 #include "e2e.h"
 #include "output/outstream.h"
+#include "output/replace.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ TEST_F(Route, OneSidedSendsBothSidesToOneFile) {
   put_blank_lines(2, kEvenSide);
   put_line(span("lead "), span("text"), kOddSide);
   close_outputs();
+  commit_outputs();
   EXPECT_EQ(dir_.read("QUIRLO.OUT"), "odd\r\neven\r\n\r\n\r\nlead text\r\n");
   EXPECT_FALSE(dir_.exists("QUIRLO.ODD"));
   EXPECT_FALSE(dir_.exists("QUIRLO.EVN"));
@@ -42,16 +44,18 @@ TEST_F(Route, TwoSidedSendsEachSideToItsFile) {
   put_blank_lines(1, kEvenSide);
   put_line(span("page 3"), kOddSide);
   close_outputs();
+  commit_outputs();
   EXPECT_EQ(dir_.read("QUIRLO.ODD"), "page 1\r\npage 3\r\n");
   EXPECT_EQ(dir_.read("QUIRLO.EVN"), "page 2\r\n\r\n");
   EXPECT_FALSE(dir_.exists("QUIRLO.OUT"));
 }
 
-TEST_F(Route, RemoveTakesAwayWhatWasOpened) {
+TEST_F(Route, DiscardTakesAwayWhatWasOpened) {
   dir_.write("QUIRLO.OUT", "kept");
+  dir_.write("QUIRLO.ODD", "an earlier run");
   open_outputs(2);
   close_outputs();
-  remove_outputs();
+  discard_outputs();
   EXPECT_FALSE(dir_.exists("QUIRLO.ODD"));
   EXPECT_FALSE(dir_.exists("QUIRLO.EVN"));
   EXPECT_EQ(dir_.read("QUIRLO.OUT"), "kept");

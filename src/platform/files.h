@@ -11,9 +11,6 @@
 // on failure; a directory is a failed open. Never waits for a FIFO's writer.
 int open_read(const char* path);
 
-// Creates a file for writing, or empties an existing one. Returns a handle or -1.
-int create_file(const char* path);
-
 // Reads up to n bytes. Returns the count, 0 at the end of the file, -1 on failure.
 long read_file(int handle, char* buf, size_t n);
 

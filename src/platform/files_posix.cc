@@ -27,14 +27,6 @@ int open_read(const char* path) {
   return handle;
 }
 
-int create_file(const char* path) {
-  int handle;
-  do {
-    handle = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (handle < 0 && errno == EINTR);
-  return handle;
-}
-
 long read_file(int handle, char* buf, size_t n) {
   ssize_t got;
   do {

@@ -15,7 +15,8 @@ inline constexpr size_t kTempNameExtra = 8;
 // Creates a new, empty file for writing in the directory of final_name, under
 // a name that did not exist (never through an existing name, a link or a
 // FIFO), with the mode a newly created file gets (0666 less the umask), and
-// remembers it for removal. Returns the handle, or -1 with errno set.
+// remembers it for removal. Returns the handle, or -1 with errno set and temp
+// empty.
 // REQUIRES: temp holds strlen(final_name) + kTempNameExtra + 1 bytes.
 int create_temp_beside(const char* final_name, char* temp);
 

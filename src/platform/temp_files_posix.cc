@@ -113,6 +113,8 @@ int create_temp_beside(const char* final_name, char* temp) {
     errno = EMFILE;
   }
   int error = errno;
+  // The name last tried may be someone else's file.
+  if (handle < 0) temp[0] = '\0';
   release_signals();
   errno = error;
   return handle;

@@ -7,8 +7,10 @@
 #include "base/fatal.h"
 #include "compose/date_stamps.h"
 #include "input/instream.h"
+#include "output/replace.h"
 #include "output/route.h"
 #include "platform/console.h"
+#include "platform/temp_files.h"
 #include "run/paginate.h"
 #include "settings/command_line.h"
 #include "settings/config.h"
@@ -18,8 +20,11 @@ namespace {
 
 const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 
+// The outputs take their names only now, when every page is written and
+// every file closed.
 ExitStatus report_outcome(bool produced) {
   if (produced) {
+    commit_outputs();
     if (Settings.Sided == 1) {
       std::printf("\n\nOutput written to %s.\n\n", kOutName);
     } else {
@@ -27,7 +32,7 @@ ExitStatus report_outcome(bool produced) {
     }
     return kExitOk;
   }
-  remove_outputs();
+  discard_outputs();
   std::printf("\n\nNo output.\n\n");
   return kExitNoOutput;
 }
@@ -59,12 +64,13 @@ int run_quirlo(int argc, char** argv) {
       fatal_error("Insufficient memory.");  // a line kept whole by a CR can outgrow memory
     }
   } catch (const EarlyEnd& end) {
-    // As after a DOS exit: open files are closed, and what their buffers held
-    // is lost.
+    // A failed run leaves no output, partial or stale, to be taken for its
+    // result.
     release_input_streams();
     release_outputs();
     status = end.status;
   }
+  remove_temps();
   console_flush();
   return status;
 }

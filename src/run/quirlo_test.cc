@@ -41,9 +41,7 @@ TEST_F(InProcessRun, AnEarlyEndLeavesNothingBehindForTheNextRun) {
     text += std::string(28, 'x') + "\n";
   dir_.write("a.txt", text);
   EXPECT_EQ(run({"a.txt"}), 1);  // "xxer too wide" on page 10
-  // Nine pages of 846 bytes and a body of 810 were handed out: the file keeps
-  // its two whole blocks.
-  EXPECT_EQ(dir_.read("QUIRLO.OUT").size(), 8192u);
+  EXPECT_FALSE(dir_.exists("QUIRLO.OUT"));
 
   dir_.write("a.txt", "one line\n");
   EXPECT_EQ(run({"a.txt"}), 0);
