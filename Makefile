@@ -36,8 +36,13 @@ STATIC_RUNTIME ?= OFF
 RELEASE_TYPE := $(if $(filter ON,$(DEBUG_INFO)),RelWithDebInfo,Release)
 RELEASE_CONFIG := -DCMAKE_BUILD_TYPE=$(RELEASE_TYPE) -DQUIRLO_BUILD_TESTS=OFF \
   -DQUIRLO_STATIC_RUNTIME=$(STATIC_RUNTIME) -DQUIRLO_WERROR=$(WERROR)
-# The package's own build, for the prefix /usr.
+# The package's own build, for the prefix /usr, with the compiler and linker
+# flags that Debian builds its packages with (hardening included).
 PACKAGE_DIR ?= $(BUILD_DIR)/package
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+PACKAGE_CONFIG = $(if $(shell command -v dpkg-buildflags), \
+  "-DCMAKE_CXX_FLAGS=$(shell $(DEB_FLAGS) CPPFLAGS) $(shell $(DEB_FLAGS) CXXFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$(shell $(DEB_FLAGS) LDFLAGS)")
 
 # What `make install` put where, DESTDIR included, for `make uninstall`: one
 # list for each DESTDIR and PREFIX, so that installs elsewhere (a staging
@@ -124,7 +129,7 @@ uninstall:
 
 package: packages
 	@cmake -S . -B $(PACKAGE_DIR) -G "$(GENERATOR)" -DCMAKE_INSTALL_PREFIX=/usr $(RELEASE_CONFIG) \
-	  $(if $(MAINTAINER),"-DQUIRLO_MAINTAINER=$(MAINTAINER)") >/dev/null
+	  $(PACKAGE_CONFIG) $(if $(MAINTAINER),"-DQUIRLO_MAINTAINER=$(MAINTAINER)") >/dev/null
 	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
 	@echo "Package: $$(ls $(PACKAGE_DIR)/quirlo_*.deb)"
