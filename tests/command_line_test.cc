@@ -374,7 +374,9 @@ TEST(DateStamps, HeaderShowsTheFileTimeAndTheRunTime) {
     RunResult r = s.run({"a.txt"});
     time_t after = time(nullptr);
     ASSERT_EQ(r.status, 0) << visible(r.out);
-    std::string header = lines_of(r.files.at("QUIRLO.OUT"))[0];
+    std::vector<std::string> lines = lines_of(r.files.at("QUIRLO.OUT"));
+    ASSERT_FALSE(lines.empty());
+    std::string header = lines[0];
     EXPECT_EQ(header.substr(0, 19), std::string(c.shown) + "|") << "mtime " << c.mtime;
     std::string run_time = header.substr(19);
     EXPECT_TRUE(run_time == stamp(before) || run_time == stamp(after)) << run_time;

@@ -357,34 +357,54 @@ TEST(ConfigFile, AcceptedFilesRun) {
   Config zero_tab;
   zero_tab.TabSize = "0";
   std::string comment80 = "%" + std::string(79, '=') + "\r\n";
+  // What the page of "\ttext" shows of the settings: its height, the line
+  // of the text (after the top margin and the header block), the margin, the
+  // number field and the TAB's blanks. Two-sided printing puts it in
+  // QUIRLO.ODD.
+  struct Seen {
+    int page_height;
+    int text_line;
+    int margin;
+    bool numbered;
+    int tab_size;
+    const char* file;
+  };
+  const Seen defaults = {66, 3 + 3, 10, false, 8, "QUIRLO.OUT"};
   struct {
     std::string config;
     std::vector<std::string> args;
+    Seen seen;
   } cases[] = {
-      {two.text(), {}},
-      {none.text(), {"-headfooter-"}},  // the check comes after the switches
-      {none.text(), {"-header-", "-footer-"}},
-      {bounds_low.text(), {}},
-      {bounds_high.text(), {}},
-      {forms.text(), {}},
-      {crlf80.text(), {}},
-      {lf_only(lf81.text()), {}},
-      {without_last_line_end(last82.text()), {}},
-      {without_last_line_end(Config().text()), {}},
-      {comment80 + Config().text() + comment80, {}},
-      {word_tab.text(), {"-tab", "4"}},  // entry 8 is not looked at
-      {zero_tab.text(), {"-tab", "4"}},
-      {Config().text() + "\x1a\r\n", {}},  // extra entries are ignored
-      {Config().text() + "anything 123 at all\r\n\r\n-5\r\n" + std::string(80, 'z'), {}},
+      {two.text(), {}, {30, 12 + 3, 10, false, 8, "QUIRLO.OUT"}},
+      {none.text(), {"-headfooter-"}, {30, 12, 10, false, 8, "QUIRLO.OUT"}},          // the check
+      {none.text(), {"-header-", "-footer-"}, {30, 12, 10, false, 8, "QUIRLO.OUT"}},  // comes last
+      {bounds_low.text(), {}, {30, 0, 0, true, 1, "QUIRLO.OUT"}},
+      {bounds_high.text(), {}, {80, 30 + 3, 40, false, 16, "QUIRLO.ODD"}},
+      {forms.text(), {}, {66, 0 + 3, 10, false, 8, "QUIRLO.OUT"}},
+      {crlf80.text(), {}, defaults},
+      {lf_only(lf81.text()), {}, defaults},
+      {without_last_line_end(last82.text()), {}, defaults},
+      {without_last_line_end(Config().text()), {}, defaults},
+      {comment80 + Config().text() + comment80, {}, defaults},
+      {word_tab.text(), {"-tab", "4"}, {66, 6, 10, false, 4, "QUIRLO.OUT"}},  // entry 8 unread
+      {zero_tab.text(), {"-tab", "4"}, {66, 6, 10, false, 4, "QUIRLO.OUT"}},
+      {Config().text() + "\x1a\r\n", {}, defaults},  // extra entries are ignored
+      {Config().text() + "anything 123 at all\r\n\r\n-5\r\n" + std::string(80, 'z'), {}, defaults},
   };
   for (const auto& c : cases) {
     Scratch s;
     s.write("QUIRLO.CFG", c.config);
-    s.write("a.txt", "text\n");
+    s.write("a.txt", "\ttext\n");
     std::vector<std::string> args = c.args;
     args.push_back("a.txt");
     RunResult r = s.run(args);
-    EXPECT_EQ(r.status, 0) << "QUIRLO.CFG:\n" << visible(c.config) << visible(r.out);
+    SCOPED_TRACE("QUIRLO.CFG:\n" + visible(c.config));
+    ASSERT_EQ(r.status, 0) << visible(r.out);
+    ASSERT_EQ(r.files.count(c.seen.file), 1u);
+    std::vector<std::string> lines = lines_of(r.files[c.seen.file]);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(c.seen.page_height));
+    EXPECT_EQ(lines[c.seen.text_line], spaces(c.seen.margin) + (c.seen.numbered ? "1  " : "") +
+                                           spaces(c.seen.tab_size) + "text");
   }
 }
 
@@ -575,7 +595,9 @@ TEST(ConfigLookup, CurrentDirectoryFirstThenProgramDir) {
   auto header_of = [&](std::vector<std::string> args) {
     args.push_back("a.txt");
     RunResult r = s.run(args, argv0);
-    return r.status == 0 ? lines_of(r.files["QUIRLO.OUT"])[0] : visible(r.out);
+    if (r.status != 0) return visible(r.out);
+    std::vector<std::string> lines = lines_of(r.files["QUIRLO.OUT"]);
+    return lines.empty() ? std::string("<empty QUIRLO.OUT>") : lines[0];
   };
   EXPECT_EQ(header_of({}), "HERE");
   EXPECT_EQ(header_of({"-c", "sub/my.cfg"}), "BIN SUB");  // the name keeps its directory

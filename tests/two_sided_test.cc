@@ -114,6 +114,8 @@ TEST(TwoSided, EmptyFileGetsOnlyTheBlankPage) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kWritten);
   EXPECT_EQ(r.err, "\r\na.txt: ** EMPTY file ** [1] ") << visible(r.err);
+  ASSERT_EQ(r.files.count("QUIRLO.EVN"), 1u);
+  ASSERT_EQ(r.files.count("QUIRLO.ODD"), 1u);
   EXPECT_EQ(r.files["QUIRLO.EVN"], page(1, false, {}, 2)) << visible(r.files["QUIRLO.EVN"]);
   EXPECT_EQ(r.files["QUIRLO.ODD"], "");
 }

@@ -1,48 +1,26 @@
 #include "input/instream.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "base/fatal.h"
 #include "e2e.h"
+#include "input/sizes.h"
 
 namespace {
 
-// A file of the given bytes in a fresh temporary directory, both removed when
-// it goes.
+// A file of the given bytes in a fresh scratch directory.
 class TempFile {
  public:
-  explicit TempFile(const std::string& content) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/instream-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data()) != nullptr) dir_ = buf.data();
-    path_ = dir_ + "/f";
-    FILE* f = std::fopen(path_.c_str(), "wb");
-    if (f != nullptr) {
-      std::fwrite(content.data(), 1, content.size(), f);
-      std::fclose(f);
-    }
-  }
-  ~TempFile() {
-    unlink(path_.c_str());
-    rmdir(dir_.c_str());
-  }
-  const std::string& dir() const { return dir_; }
+  explicit TempFile(const std::string& content) { dir_.write("f", content); }
+  const std::string& dir() const { return dir_.dir(); }
   const char* path() const { return path_.c_str(); }
 
  private:
-  std::string dir_;
-  std::string path_;
+  Scratch dir_;
+  std::string path_ = dir_.dir() + "/f";
 };
 
 // Every line that read_line hands out until its first null.
@@ -121,19 +99,21 @@ TEST(ReadLine, Samples) {
 }
 
 TEST(ReadLine, LinesAcrossBlockBoundariesComeWhole) {
-  // 41 lines of 100 bytes: the 41st spans bytes 4000 to 4099.
+  // Lines of 100 bytes, one of them across the end of the first read.
   std::string line = std::string(99, 'l') + "\n";
+  const size_t count = kInBufSize / line.size() + 2;
   std::string content;
-  for (int i = 0; i < 41; ++i)
+  for (size_t i = 0; i < count; ++i)
     content += line;
   std::vector<std::string> lines = lines_of(content, 170);
-  ASSERT_EQ(lines.size(), 41u);
+  ASSERT_EQ(lines.size(), count);
   for (const std::string& l : lines)
     EXPECT_EQ(l, line);
 }
 
 TEST(ReadLine, PiecesGiveBackTheFileAroundBlockSizes) {
-  for (size_t size : {4095, 4096, 4097, 8191, 8192, 8193, 12345}) {
+  for (size_t size : {kInBufSize - 1, kInBufSize, kInBufSize + 1, 2 * kInBufSize - 1,
+                      2 * kInBufSize, 2 * kInBufSize + 1, size_t{12345}}) {
     std::string content;
     for (size_t i = 0; content.size() < size; ++i) {
       content +=
@@ -161,18 +141,18 @@ TEST(ReadLine, PiecesGiveBackTheFileAroundBlockSizes) {
 }
 
 TEST(ReadLine, FileOfExactlyOneBlockEndsCleanly) {
-  std::string content = std::string(4095, 'b') + "\n";
+  std::string content = std::string(kInBufSize - 1, 'b') + "\n";
   TempFile f(content);
   InStream* in = open_input(f.path());
   PString line;
   std::string all;
-  int calls = 0;
+  size_t calls = 0;
   while (read_line(&line, 255, in) != nullptr) {
     all.append(line.text, line.len);
     ++calls;
   }
   EXPECT_EQ(all, content);
-  EXPECT_EQ(calls, 17);  // 16 pieces of 255 and the last 16 bytes
+  EXPECT_EQ(calls, (kInBufSize + 254) / 255);  // pieces of 255 and a shorter last one
   close_input(in);
 }
 
@@ -198,7 +178,7 @@ TEST(ReadLine, NullForEverAfterTheEndAndTheLineLeftAlone) {
 }
 
 TEST(ReadLine, EndIsKnownAfterAFinalLineEnd) {
-  for (const std::string& content : {std::string("x\n"), std::string(4096, '\n')}) {
+  for (const std::string& content : {std::string("x\n"), std::string(kInBufSize, '\n')}) {
     TempFile f(content);
     InStream* in = open_input(f.path());
     PString line;

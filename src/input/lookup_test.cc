@@ -40,21 +40,6 @@ class FindInputFiles : public testing::Test {
   Scratch dir_;
 };
 
-// Runs a test body inside dir and comes back, also when the body fails.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& dir) : old_(getcwd(nullptr, 0)) {
-    EXPECT_EQ(chdir(dir.c_str()), 0);
-  }
-  ~InDirectory() {
-    EXPECT_EQ(chdir(old_), 0);
-    std::free(old_);
-  }
-
- private:
-  char* old_;
-};
-
 using Names = std::vector<std::string>;
 
 }  // namespace
@@ -172,7 +157,7 @@ TEST_F(FindInputFiles, BackslashAndColonAreOrdinaryCharacters) {
   mkdir_in("a");
   dir_.write("a/b.txt", "x\n");
   dir_.write("c", "x\n");
-  InDirectory here(dir_.dir());
+  CurrentDir here(dir_.dir());
   EXPECT_EQ(found("a\\b.txt"), Names{}) << "no directory a";
   EXPECT_EQ(found("c:x.txt"), Names{}) << "no drive c";
   dir_.write("a\\b.txt", "x\n");
