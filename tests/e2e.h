@@ -96,7 +96,8 @@ std::string error_report(const std::string& message);
 
 // The message of a configuration found nowhere: every place tried, that is
 // name itself, name in program_dir (which ends in "/") and name in the system
-// configuration directory.
+// configuration directory. The tests take it that no configuration of theirs
+// is installed there.
 std::string config_not_found(const std::string& name, const std::string& program_dir);
 
 // Makes dir the current directory while it lives, for routines that, like a
