@@ -4,6 +4,8 @@
 // earlier run as it was and print nothing but its report.
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,8 +44,8 @@ std::string range(const std::string& what) {
 const char kMissing[] = "\"QUIRLO.CFG\" corrupt.  Some entries missing.";
 const char kTooSmall[] = "QUIRLO.CFG, PageHeight=30 too small for margins, header and footer.";
 
-std::string too_long(int entry) {
-  return "Line " + std::to_string(entry) +
+std::string too_long(int line) {
+  return "Line " + std::to_string(line) +
          " in configuration file QUIRLO.CFG longer than 80 characters.";
 }
 
@@ -174,7 +176,7 @@ TEST(ConfigFile, LinesLongerThanAllowed) {
   std::string long_comment_line = "%" + std::string(80, '=') + "\r\n";
   expect_all_refused({
       {crlf.text(), {}, too_long(1)},
-      {after_comments, {}, too_long(1)},  // the entry's number, not the line's
+      {after_comments, {}, too_long(4)},  // the line's number, blank and comment lines counted
       {lf_only(lone_lf.text()), {}, too_long(3)},
       {without_last_line_end(last.text()), {}, too_long(15)},
       {much_longer.text(), {}, too_long(5)},
@@ -408,6 +410,49 @@ TEST(ConfigFile, AcceptedFilesRun) {
   }
 }
 
+TEST(ConfigFile, Utf8MarkAtTheVeryStartIsSkipped) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Config first80;
+  first80.PageHeight = pad(80, "66");
+  Config first81;
+  first81.PageHeight = pad(81, "66");
+  Config narrow = small_config();
+  narrow.PageWidth = "30";
+  std::ifstream in(std::string(QUIRLO_EXAMPLES) + "/QUIRLO.CFG", std::ios::binary);
+  std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(shipped.empty());
+  struct {
+    std::string config;
+    std::string message;  // "" when the configuration is accepted
+  } cases[] = {
+      {mark + narrow.text(), ""},
+      {mark + first80.text(), ""},  // the mark is not counted in the line
+      {mark + "% a comment\r\n" + narrow.text(), ""},
+      {mark + shipped, ""},
+      {mark + first81.text(), too_long(1)},
+      {mark + mark + narrow.text(), range("1, PageHeight=-1")},  // only one mark is skipped
+      {"66\r\n" + mark + "80\r\n" + Config().text().substr(8), range("2, PageWidth=-1")},
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    s.write("QUIRLO.CFG", c.config);
+    SCOPED_TRACE("QUIRLO.CFG:\n" + visible(c.config));
+    if (!c.message.empty()) {
+      expect_refused(s, {}, c.message);
+      continue;
+    }
+    s.write("a.txt", "text\n");
+    RunResult r = s.run({"a.txt"});
+    EXPECT_EQ(r.status, 0) << visible(r.out);
+    if (c.config.find("\\ptime") != std::string::npos) continue;  // the run's minute may differ
+    Scratch plain;
+    plain.write("QUIRLO.CFG", c.config.substr(mark.size()));
+    plain.write("a.txt", "text\n");
+    EXPECT_EQ(r.files["QUIRLO.OUT"], plain.run({"a.txt"}).files["QUIRLO.OUT"])
+        << "the same pages as without the mark";
+  }
+}
+
 TEST(ConfigFile, EntriesShowInThePages) {
   struct {
     void (*set)(Config&);
@@ -602,6 +647,12 @@ TEST(ConfigLookup, CurrentDirectoryFirstThenProgramDir) {
   EXPECT_EQ(header_of({}), "HERE");
   EXPECT_EQ(header_of({"-c", "sub/my.cfg"}), "BIN SUB");  // the name keeps its directory
   EXPECT_EQ(header_of({"-c", ".quirlo"}), "DOT");
+  EXPECT_EQ(header_of({"-c", s.dir() + "/bin/sub/my.cfg"}), "BIN SUB");
+  // An absolute name means that file only, never one below the program's
+  // directory: "@/bin" + "/quirlo-absent.cfg" is not tried.
+  s.write("bin/quirlo-absent.cfg", with_header("JOINED"));
+  EXPECT_EQ(header_of({"-c", "/quirlo-absent.cfg"}),
+            visible(error_report("Can't open \"/quirlo-absent.cfg\".")));
   ASSERT_EQ(unlink((s.dir() + "/QUIRLO.CFG").c_str()), 0);
   EXPECT_EQ(header_of({}), "BIN");
 }
@@ -621,10 +672,14 @@ TEST(ConfigLookup, UnopenableConfigurations) {
        {"sub"},
        config_not_found("sub/my.cfg", "/nowhere/")},
       {"/nowhere/quirlo", {"-c", ""}, {}, config_not_found("", "/nowhere/")},
+      // An absolute name is tried and named as it is, and nowhere else.
+      {"/nowhere/quirlo", {"-c", "/nonexistent/x.cfg"}, {}, "Can't open \"/nonexistent/x.cfg\"."},
+      {"@/bin/quirlo", {"-c", "@/sub/x.cfg"}, {"bin", "sub"}, "Can't open \"@/sub/x.cfg\"."},
       // A directory exists, but cannot be opened as a file.
       {"/nowhere/quirlo", {}, {"QUIRLO.CFG"}, "Can't open \"QUIRLO.CFG\"."},
       {"@/bin/quirlo", {}, {"bin", "bin/QUIRLO.CFG"}, "Can't open \"@/bin/QUIRLO.CFG\"."},
       {"@/bin/quirlo", {"-c", ""}, {"bin"}, "Can't open \"@/bin/\"."},
+      {"@/bin/quirlo", {"-c", "@/sub"}, {"bin", "sub"}, "Can't open \"@/sub\"."},
       // It opens, but cannot be read.
       {"/nowhere/quirlo", {"-c", "/proc/self/mem"}, {}, "Can't read \"/proc/self/mem\"."},
   };
@@ -638,7 +693,10 @@ TEST(ConfigLookup, UnopenableConfigurations) {
     for (const std::string& d : c.directories) {
       ASSERT_EQ(mkdir((s.dir() + "/" + d).c_str(), 0700), 0);
     }
+    std::vector<std::string> args;
+    for (const std::string& a : c.args)
+      args.push_back(place(a));
     SCOPED_TRACE("argv0 " + c.argv0 + ", args:" + args_of(c.args));
-    expect_refused(s, c.args, place(c.message), place(c.argv0));
+    expect_refused(s, args, place(c.message), place(c.argv0));
   }
 }

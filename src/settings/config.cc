@@ -35,6 +35,10 @@ enum ConfigEntry {
 
 // Reading one character more than a line may have tells an over-long line.
 constexpr int kConfigReadLimit = kMaxConfigLine + 1;
+// Some editors begin a UTF-8 file with a byte-order mark; it belongs to no
+// entry, and does not count towards the first line's length.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+constexpr int kUtf8MarkSize = sizeof kUtf8Mark - 1;
 // The page logic needs a page to open and close on different slots.
 constexpr int kMinBodyLines = 2;
 constexpr int kConfigPlaces = 3;
@@ -84,8 +88,12 @@ void list_place(char* list, size_t cap, const char* path, bool last) {
 // when there is none. REQUIRES: paths holds kConfigPlaces paths.
 const char* config_path(char (*paths)[kPathSize]) {
   const char* const dirs[kConfigPlaces] = {"", Settings.ProgramDir, QUIRLO_SYSCONFDIR};
+  // An absolute name means that file alone; joined to a directory it would
+  // name a path nobody meant.
+  int places = Settings.ConfigFileName[0] == '/' ? 1 : kConfigPlaces;
   int tried = 0;
-  for (const char* dir : dirs) {
+  for (int place = 0; place < places; ++place) {
+    const char* dir = dirs[place];
     char* path = paths[tried];
     join_config_path(dir, path);
     if (file_exists(path)) return path;
@@ -108,14 +116,24 @@ void store_entry(int entry, const char* content, int32_t* values) {
   }
 }
 
-// Returns the number of entries read.
+void drop_utf8_mark(PString& line) {
+  if (line.len < kUtf8MarkSize || std::memcmp(line.text, kUtf8Mark, kUtf8MarkSize) != 0) return;
+  line.len -= kUtf8MarkSize;
+  std::memmove(line.text, line.text + kUtf8MarkSize, line.len);
+}
+
+// Returns the number of entries read. A message names the line by its place
+// in the file, blank and comment lines counted, as an editor shows it.
 int read_entries(InStream* in, const char* path, int32_t* values) {
   PString line;
   char content[kPStringMax];
   int n = 0;
-  while (read_line(&line, kConfigReadLimit, in) != nullptr) {
+  for (int line_no = 1;; ++line_no) {
+    int limit = line_no == 1 ? kConfigReadLimit + kUtf8MarkSize : kConfigReadLimit;
+    if (read_line(&line, limit, in) == nullptr) break;
+    if (line_no == 1) drop_utf8_mark(line);
     if (line.len > kMaxConfigLine) {
-      fatal_error("Line %d in configuration file %s longer than 80 characters.", n + 1, path);
+      fatal_error("Line %d in configuration file %s longer than 80 characters.", line_no, path);
     }
     clean_line(convert_str(content, line), true);
     if (content[0] == '\0') continue;
