@@ -140,7 +140,8 @@ TEST(ConsoleChannel, FatalReportFollowsTheNotesBeforeIt) {
   dir.write("QUIRLO.CFG", c.text());
   dir.write("in.txt", numbered_lines(120 * kBodyLines));
   std::string expected =
-      kBanner + std::string("\r\nin.txt: ") + page_notes(99) + error_report("xxer too wide");
+      kBanner + std::string("\r\nin.txt: ") + page_notes(99) +
+      error_report("Header of page 100 is 61 characters wide; at most 60 fit.");
   for (Shared how : {Shared::kFile, Shared::kPipe, Shared::kTerminal}) {
     Combined r = run_shared(how, dir, {"in.txt"});
     EXPECT_EQ(r.status, 1) << name_of(how);

@@ -61,7 +61,10 @@ TEST(GatheredOutput, EarlyEndAfterManyWritesLeavesNoOutputFile) {
     for (const char* name : {"QUIRLO.OUT", "QUIRLO.EVN", "QUIRLO.ODD"})
       dir.write(name, "an earlier run\r\n");
     RunResult r = dir.run({two_sided ? "-2" : "-1", "in.txt"});
-    EXPECT_EQ(visible(r.out), visible(kBanner + error_report("xxer too wide"))) << what;
+    EXPECT_EQ(visible(r.out),
+              visible(kBanner +
+                      error_report("Header of page 100 is 61 characters wide; at most 60 fit.")))
+        << what;
     EXPECT_EQ(r.err, "\r\nin.txt: " + page_notes(99)) << what;
     EXPECT_EQ(r.status, 1) << what;
 

@@ -116,7 +116,10 @@ TEST(OutputFiles, FatalErrorLeavesNoOutputFile) {
       dir.write(name, "an earlier run\r\n");
     RunResult r = dir.run({"in.txt"});
     std::string what = two_sided ? "two-sided" : "one-sided";
-    EXPECT_EQ(visible(r.out), visible(kBanner + error_report("xxer too wide"))) << what;
+    EXPECT_EQ(
+        visible(r.out),
+        visible(kBanner + error_report("Footer of page 10 is 31 characters wide; at most 30 fit.")))
+        << what;
     EXPECT_EQ(r.err, "\r\nin.txt: [1] [2] [3] [4] [5] [6] [7] [8] [9] ") << what;
     EXPECT_EQ(r.status, 1) << what;
     // The outputs of the other kind of run are not this run's, and stay.

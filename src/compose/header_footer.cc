@@ -1,6 +1,7 @@
 #include "compose/header_footer.h"
 
 #include <charconv>
+#include <cinttypes>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -52,7 +53,7 @@ const char* choose_template(int part, Side side) {
 void put_template_line(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
                        Side side, const char* margin_text) {
   char text[kExpansionSize];
-  expand_template(text, choose_template(part, side), file_name, page_no, page_count);
+  expand_template(text, part, choose_template(part, side), file_name, page_no, page_count);
   char joined[kPStringMax];
   size_t margin = std::strlen(margin_text);
   std::memcpy(joined, margin_text, margin);
@@ -75,8 +76,8 @@ void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint6
   if (part == kPageBottom) put_blank_lines(Settings.BottomMargin, side);
 }
 
-void expand_template(char* dst, const char* tmpl, const char* file_name, uint64_t page_no,
-                     uint64_t page_count) {
+void expand_template(char* dst, int part, const char* tmpl, const char* file_name,
+                     uint64_t page_no, uint64_t page_count) {
   Expansion e = {dst, 0};
   bool has_fill = false;
   uint64_t fill_at = 0;
@@ -110,7 +111,10 @@ void expand_template(char* dst, const char* tmpl, const char* file_name, uint64_
   }
 
   uint64_t width = static_cast<uint64_t>(Settings.PageWidth);
-  if (e.len > width + Settings.Numbered) fatal_error("xxer too wide");
+  if (e.len > width + Settings.Numbered) {
+    fatal_error("%s of page %" PRIu64 " is %" PRIu64 " characters wide; at most %" PRIu64 " fit.",
+                part == kPageTop ? "Header" : "Footer", page_no, e.len, width + Settings.Numbered);
+  }
   // A text one wider than the page (allowed with line numbers) gets no fill.
   if (has_fill && e.len < width) {
     size_t gap = width - e.len;

@@ -18,12 +18,14 @@ enum PagePart { kPageTop = 0, kPageBottom = 1 };
 void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
                         Side side, const char* margin_text);
 
-// Expands a template: \filename (upper-cased), \ptime, \ftime, \npages, \page
-// and one \hfill or \hfill{c} that stretches the text to PageWidth. Ends the
-// run with "Only one \hfill allowed." or, when the expansion is wider than
-// PageWidth + Numbered, "xxer too wide".
+// Expands the template of a page's header (part kPageTop) or footer
+// (kPageBottom): \filename (upper-cased), \ptime, \ftime, \npages, \page and
+// one \hfill or \hfill{c} that stretches the text to PageWidth. Ends the run
+// with "Only one \hfill allowed." or, when the expansion is wider than
+// PageWidth + Numbered, with a message that names the line, the page and both
+// widths.
 // REQUIRES: dst holds kExpansionSize bytes.
-void expand_template(char* dst, const char* tmpl, const char* file_name, uint64_t page_no,
-                     uint64_t page_count);
+void expand_template(char* dst, int part, const char* tmpl, const char* file_name,
+                     uint64_t page_no, uint64_t page_count);
 
 #endif  // QUIRLO_COMPOSE_HEADER_FOOTER_H_

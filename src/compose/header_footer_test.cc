@@ -38,11 +38,11 @@ class HeaderFooter : public testing::Test {
 
   // The expanded text, or the report of the run's end when it ended.
   std::string expand(const std::string& tmpl, uint64_t page_no = 3, uint64_t page_count = 12,
-                     const char* file_name = kFullPath) {
+                     const char* file_name = kFullPath, int part = kPageTop) {
     char dst[kExpansionSize];
     testing::internal::CaptureStdout();
     try {
-      expand_template(dst, tmpl.c_str(), file_name, page_no, page_count);
+      expand_template(dst, part, tmpl.c_str(), file_name, page_no, page_count);
     } catch (const EarlyEnd&) {
       return "ended: " + testing::internal::GetCapturedStdout();
     }
@@ -72,7 +72,12 @@ using ExpandTemplate = HeaderFooter;
 using EmitHeaderFooter = HeaderFooter;
 
 const std::string kOnlyOneHfill = "ended: " + error_report("Only one \\hfill allowed.");
-const std::string kTooWide = "ended: " + error_report("xxer too wide");
+// The report of a header (or footer) of page 3 that is too wide.
+std::string too_wide(int wide, int fit, const char* line = "Header", int page = 3) {
+  return "ended: " + error_report(std::string(line) + " of page " + std::to_string(page) + " is " +
+                                  std::to_string(wide) + " characters wide; at most " +
+                                  std::to_string(fit) + " fit.");
+}
 
 std::string sp(int n) {
   return std::string(n, ' ');
@@ -159,9 +164,9 @@ TEST_F(ExpandTemplate, WidthLimitDependsOnLineNumbers) {
     std::string expected;
   } samples[] = {
       {40, 0, std::string(40, 'a'), std::string(40, 'a')},
-      {40, 0, std::string(41, 'a'), kTooWide},
+      {40, 0, std::string(41, 'a'), too_wide(41, 40)},
       {40, 1, std::string(41, 'a'), std::string(41, 'a')},
-      {40, 1, std::string(42, 'a'), kTooWide},
+      {40, 1, std::string(42, 'a'), too_wide(42, 41)},
       // A text of exactly PageWidth with a fill point gets nothing inserted.
       {40, 0, std::string(20, 'a') + "\\hfill{x}" + std::string(20, 'b'),
        std::string(20, 'a') + std::string(20, 'b')},
@@ -176,7 +181,7 @@ TEST_F(ExpandTemplate, WidthLimitDependsOnLineNumbers) {
       {40, 1, std::string(20, 'a') + "\\hfill{x}" + std::string(19, 'b'),
        std::string(20, 'a') + "x" + std::string(19, 'b')},
       {30, 0, std::string(30, 'c'), std::string(30, 'c')},
-      {30, 0, "\\hfill" + std::string(31, 'c'), kTooWide},
+      {30, 0, "\\hfill" + std::string(31, 'c'), too_wide(31, 30)},
       {90, 1, std::string(82, 'd') + "\\page", std::string(82, 'd') + "3"},
       {90, 0, "\\hfill{=}" + std::string(82, 'd'), std::string(8, '=') + std::string(82, 'd')},
   };
@@ -195,7 +200,7 @@ TEST_F(ExpandTemplate, WidestTextsStayInsideTheBuffer) {
   std::string name91(91, 'n');
   char buf[kExpansionSize + 64];
   std::memset(buf, '#', sizeof buf);
-  expand_template(buf, "\\filename", name91.c_str(), 1, 1);
+  expand_template(buf, kPageTop, "\\filename", name91.c_str(), 1, 1);
   EXPECT_EQ(std::string(buf), std::string(91, 'N'));
   EXPECT_EQ(std::string(buf + kExpansionSize, 64), std::string(64, '#'));
 
@@ -206,8 +211,9 @@ TEST_F(ExpandTemplate, WidestTextsStayInsideTheBuffer) {
   std::string name80(80, 'f');
   std::memset(buf, '#', sizeof buf);
   testing::internal::CaptureStdout();
-  EXPECT_THROW(expand_template(buf, tmpl.c_str(), name80.c_str(), 1, 1), EarlyEnd);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("xxer too wide"));
+  EXPECT_THROW(expand_template(buf, kPageBottom, tmpl.c_str(), name80.c_str(), 1, 1), EarlyEnd);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            error_report("Footer of page 1 is 720 characters wide; at most 91 fit."));
   EXPECT_EQ(std::string(buf + kExpansionSize, 64), std::string(64, '#'))
       << "written past the buffer";
 }
@@ -223,8 +229,8 @@ TEST_F(ExpandTemplate, TooWideComesOnlyAfterTheWholeExpansion) {
       {std::string(50, 'x') + "\\hfill\\hfill", kFullPath, kOnlyOneHfill},
       {"\\filename\\filename\\filename\\hfill x \\hfill", name80.c_str(), kOnlyOneHfill},
       {"\\hfill\\filename\\filename\\filename\\filename\\hfill", name80.c_str(), kOnlyOneHfill},
-      {"\\filename\\filename\\filename\\hfill", name80.c_str(), kTooWide},
-      {"\\hfill" + std::string(45, 'x'), kFullPath, kTooWide},
+      {"\\filename\\filename\\filename\\hfill", name80.c_str(), too_wide(240, 40)},
+      {"\\hfill" + std::string(45, 'x'), kFullPath, too_wide(45, 40)},
   };
   for (const auto& s : samples) {
     EXPECT_EQ(expand(s.tmpl, 3, 12, s.file_name), s.expected) << "template: " << s.tmpl;
@@ -235,7 +241,8 @@ TEST_F(ExpandTemplate, WidthIsTestedOnEveryExpansion) {
   std::string tmpl = std::string(38, 'x') + "\\page";
   EXPECT_EQ(expand(tmpl, 9, 12), std::string(38, 'x') + "9");
   EXPECT_EQ(expand(tmpl, 99, 120), std::string(38, 'x') + "99");
-  EXPECT_EQ(expand(tmpl, 100, 120), kTooWide);
+  EXPECT_EQ(expand(tmpl, 100, 120), too_wide(41, 40, "Header", 100));
+  EXPECT_EQ(expand(tmpl, 100, 120, kFullPath, kPageBottom), too_wide(41, 40, "Footer", 100));
   // Page numbers and counts are not cut to 16 bits.
   EXPECT_EQ(expand("\\page/\\npages", 65536, 4294967295u), "65536/4294967295");
 }
@@ -364,7 +371,8 @@ TEST_F(EmitHeaderFooter, ErrorComesBeforeTheLineAndItsBlankLines) {
   open_outputs(1);
   testing::internal::CaptureStdout();
   EXPECT_THROW(emit_header_footer(kPageTop, kFullPath, 1, 1, kOddSide, ""), EarlyEnd);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("xxer too wide"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            error_report("Header of page 1 is 41 characters wide; at most 40 fit."));
   close_outputs();
   commit_outputs();
   EXPECT_EQ(visible(dir_.read("QUIRLO.OUT")), visible("\r\n\r\n"))
