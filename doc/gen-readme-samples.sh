@@ -101,6 +101,17 @@ cp "$top/examples/QUIRLO.CFG" "$top/examples/sample.txt" .
 } >"$blocks/usage"
 {
   echo '```'
+  session -q sample.txt
+  echo '```'
+} >"$blocks/quiet"
+{
+  echo '```'
+  session -nmu sample.txt | head -n 4
+  echo '...'
+  echo '```'
+} >"$blocks/wrong-option"
+{
+  echo '```'
   session -2 sample.txt
   echo '$ ls QUIRLO.*'
   ls QUIRLO.ODD QUIRLO.EVN
@@ -141,6 +152,7 @@ cp "$quirlo" bin/quirlo
   echo '```'
   session notes.txt
   session_as bin/quirlo bin/quirlo -c missing.cfg notes.txt
+  session_as bin/quirlo bin/quirlo -c /nonexistent/missing.cfg notes.txt
   echo '```'
 } >"$blocks/errors"
 

@@ -81,43 +81,6 @@ std::string observe(const RunResult& r) {
          " footer=" + (footer ? "1" : "0") + " tab=" + std::to_string(body.find('x'));
 }
 
-// A file of length characters at path (relative to dir), made with openat
-// because the whole name can be longer than the system lets an absolute path
-// be. The directories and the file go when it goes.
-class DeepFile {
- public:
-  DeepFile(const std::string& dir, size_t length, const std::string& content) {
-    fds_.push_back(open(dir.c_str(), O_DIRECTORY | O_RDONLY));
-    while (length - path_.size() > NAME_MAX) {
-      std::string part(200, 'd');
-      mkdirat(fds_.back(), part.c_str(), 0700);
-      fds_.push_back(openat(fds_.back(), part.c_str(), O_DIRECTORY | O_RDONLY));
-      parts_.push_back(part);
-      path_ += part + "/";
-    }
-    leaf_ = std::string(length - path_.size(), 'f');
-    path_ += leaf_;
-    int fd = openat(fds_.back(), leaf_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    close(fd);
-  }
-  ~DeepFile() {
-    unlinkat(fds_.back(), leaf_.c_str(), 0);
-    for (size_t i = parts_.size(); i > 0; --i) {
-      close(fds_[i]);
-      unlinkat(fds_[i - 1], parts_[i - 1].c_str(), AT_REMOVEDIR);
-    }
-    close(fds_[0]);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::vector<int> fds_;
-  std::vector<std::string> parts_;
-  std::string leaf_;
-  std::string path_;
-};
-
 std::string real_dir_of(const std::string& path) {
   char* real = realpath(path.c_str(), nullptr);
   std::string r = real != nullptr ? real : "";
@@ -135,55 +98,82 @@ std::string stamp(time_t t) {
 
 }  // namespace
 
+namespace {
+
+// What the console says about the argument that is wrong.
+std::string unknown(const std::string& arg) {
+  return "Unknown option \"" + arg + "\".\r\n";
+}
+std::string after_file(const std::string& arg) {
+  return "Option \"" + arg + "\" after the file name; options come first.\r\n";
+}
+std::string no_file(const std::string& arg) {
+  return "No file name after \"" + arg + "\".\r\n";
+}
+std::string no_value(const std::string& arg) {
+  return "Option \"" + arg + "\" needs a value, then the file name.\r\n";
+}
+std::string bad_tab(const std::string& value) {
+  return "Bad TAB size \"" + value + "\" (1..16).\r\n";
+}
+
+}  // namespace
+
 TEST(CommandLine, WrongCommandLinesEndBeforeAnything) {
   struct {
     std::vector<std::string> args;
     const char* out;
+    std::string err;  // the console line that names the wrong argument
   } cases[] = {
-      {{}, kUsageText},
-      {{"-num"}, kUsageText},  // an option as the last argument
-      {{"a.txt", "-num"}, kUsageText},
-      {{"a.txt", "-x", "b.txt"}, kUsageText},
-      {{"-numx", "a.txt"}, kUsageText},
-      {{"-number", "a.txt"}, kUsageText},
-      {{"-headerx", "a.txt"}, kUsageText},
-      {{"-footer=", "a.txt"}, kUsageText},
-      {{"-headfooterx", "a.txt"}, kUsageText},
-      {{"-head", "a.txt"}, kUsageText},
-      {{"-nu", "a.txt"}, kUsageText},
-      {{"-", "a.txt"}, kUsageText},
-      {{"--num", "a.txt"}, kUsageText},
-      {{"-x", "a.txt"}, kUsageText},
-      {{"-12", "a.txt"}, kUsageText},
-      {{"-1+", "a.txt"}, kUsageText},
-      {{"-cc", "loud.cfg", "a.txt"}, kUsageText},
-      {{"-tabs", "4", "a.txt"}, kUsageText},
-      {{"-tab4", "a.txt"}, kUsageText},
-      {{"-tab", "a.txt"}, kUsageText},  // the value would be the last argument
-      {{"-c", "a.txt"}, kUsageText},
-      {{"-c", "loud.cfg", "-tab"}, kUsageText},
-      {{"-tab", "4", "-num"}, kUsageText},
-      {{"-tab", "0", "a.txt"}, kUsageText},
-      {{"-tab", "17", "a.txt"}, kUsageText},
-      {{"-tab", "x", "a.txt"}, kUsageText},
-      {{"-tab", "65537", "a.txt"}, kUsageText},  // 1 in its low 16 bits
-      {{"-tab", "-3", "a.txt"}, kUsageText},
-      {{"-tab", "+4", "a.txt"}, kUsageText},
-      {{"-tab", "4x", "a.txt"}, kUsageText},
-      {{"-tab", "", "a.txt"}, kUsageText},
-      {{"a.txt", "b.txt"}, kMultipleFilesText},
-      {{"a.txt", "b.txt", "c.txt"}, kMultipleFilesText},
-      {{"-num", "a.txt", "b.txt"}, kMultipleFilesText},
-      {{"*.txt"}, kMultipleFilesText},
-      {{"report?.txt"}, kMultipleFilesText},
-      {{"-num", "-tab", "4", "*.txt"}, kMultipleFilesText},
-      {{"a.txt", "*.txt"}, kMultipleFilesText},
+      {{}, kUsageText, ""},
+      {{"-num"}, kUsageText, no_file("-num")},
+      {{"a.txt", "-num"}, kUsageText, after_file("-num")},
+      {{"a.txt", "-x", "b.txt"}, kUsageText, after_file("-x")},
+      {{"-numx", "a.txt"}, kUsageText, unknown("-numx")},
+      {{"-number", "a.txt"}, kUsageText, unknown("-number")},
+      {{"-headerx", "a.txt"}, kUsageText, unknown("-headerx")},
+      {{"-footer=", "a.txt"}, kUsageText, unknown("-footer=")},
+      {{"-headfooterx", "a.txt"}, kUsageText, unknown("-headfooterx")},
+      {{"-head", "a.txt"}, kUsageText, unknown("-head")},
+      {{"-nu", "a.txt"}, kUsageText, unknown("-nu")},
+      {{"--num", "a.txt"}, kUsageText, unknown("--num")},
+      {{"-x", "a.txt"}, kUsageText, unknown("-x")},
+      {{"-12", "a.txt"}, kUsageText, unknown("-12")},
+      {{"-1+", "a.txt"}, kUsageText, unknown("-1+")},
+      {{"-qq", "a.txt"}, kUsageText, unknown("-qq")},
+      {{"--helpme", "a.txt"}, kUsageText, unknown("--helpme")},
+      {{"-cc", "loud.cfg", "a.txt"}, kUsageText, unknown("-cc")},
+      {{"-tabs", "4", "a.txt"}, kUsageText, unknown("-tabs")},
+      {{"-tab4", "a.txt"}, kUsageText, unknown("-tab4")},
+      {{"-tab", "a.txt"}, kUsageText, no_value("-tab")},  // the value would be the last argument
+      {{"-c", "a.txt"}, kUsageText, no_value("-c")},
+      {{"-c", "loud.cfg", "-tab"}, kUsageText, no_file("-tab")},
+      {{"-tab", "4", "-num"}, kUsageText, no_file("-num")},
+      {{"-tab", "0", "a.txt"}, kUsageText, bad_tab("0")},
+      {{"-tab", "17", "a.txt"}, kUsageText, bad_tab("17")},
+      {{"-tab", "x", "a.txt"}, kUsageText, bad_tab("x")},
+      {{"-tab", "65537", "a.txt"}, kUsageText, bad_tab("65537")},  // 1 in its low 16 bits
+      {{"-tab", "-3", "a.txt"}, kUsageText, bad_tab("-3")},
+      {{"-tab", "+4", "a.txt"}, kUsageText, bad_tab("+4")},
+      {{"-tab", "4x", "a.txt"}, kUsageText, bad_tab("4x")},
+      {{"-tab", "", "a.txt"}, kUsageText, bad_tab("")},
+      {{"-tab", "--help", "a.txt"}, kUsageText, bad_tab("--help")},
+      {{"a.txt", "b.txt"}, kMultipleFilesText, ""},
+      {{"a.txt", "b.txt", "c.txt"}, kMultipleFilesText, ""},
+      {{"-num", "a.txt", "b.txt"}, kMultipleFilesText, ""},
+      {{"-", "a.txt"}, kMultipleFilesText, ""},  // standard input and a file
+      {{"a.txt", "-"}, kMultipleFilesText, ""},
+      {{"*.txt"}, kMultipleFilesText, ""},
+      {{"report?.txt"}, kMultipleFilesText, ""},
+      {{"-num", "-tab", "4", "*.txt"}, kMultipleFilesText, ""},
+      {{"a.txt", "*.txt"}, kMultipleFilesText, ""},
       // Usage errors come first, in the order of the arguments.
-      {{"a.txt", "b.txt", "-num"}, kUsageText},
-      {{"-numx", "a.txt", "b.txt"}, kUsageText},
-      {{"-numx", "*.txt"}, kUsageText},
-      {{"-tab", "99", "a.txt", "b.txt"}, kUsageText},
-      {{"*.txt", "b.txt", "-tab"}, kUsageText},
+      {{"a.txt", "b.txt", "-num"}, kUsageText, after_file("-num")},
+      {{"-numx", "a.txt", "b.txt"}, kUsageText, unknown("-numx")},
+      {{"-numx", "*.txt"}, kUsageText, unknown("-numx")},
+      {{"-tab", "99", "a.txt", "b.txt"}, kUsageText, bad_tab("99")},
+      {{"*.txt", "b.txt", "-tab"}, kUsageText, after_file("-tab")},
+      {{"-x", "--help"}, kUsageText, unknown("-x")},
   };
   for (const auto& c : cases) {
     Fixture f;
@@ -193,9 +183,34 @@ TEST(CommandLine, WrongCommandLinesEndBeforeAnything) {
     for (const std::string& a : c.args)
       args += " [" + a + "]";
     EXPECT_EQ(r.out, c.out) << "args:" << args;
-    EXPECT_EQ(r.err, "") << "args:" << args;
+    EXPECT_EQ(visible(r.err), visible(c.err)) << "args:" << args;
     EXPECT_EQ(r.status, 2) << "args:" << args;
     EXPECT_EQ(r.files.size(), 4u) << "args:" << args;  // the two configs and two inputs only
+  }
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAndEndWell) {
+  struct {
+    std::vector<std::string> args;
+    const char* out;
+  } cases[] = {
+      {{"--help"}, kUsageText},
+      {{"-h"}, kUsageText},
+      {{"--HELP"}, kUsageText},  // option words ignore letter case
+      {{"-num", "--help", "a.txt"}, kUsageText},
+      {{"a.txt", "--help"}, kUsageText},  // wherever it stands
+      {{"--help", "-x"}, kUsageText},     // before a wrong argument
+      {{"--version"}, "quirlo 1.4\n"},
+      {{"-V"}, "quirlo 1.4\n"},
+      {{"-2", "--version", "a.txt", "b.txt"}, "quirlo 1.4\n"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    RunResult r = f.s.run(c.args);
+    EXPECT_EQ(r.out, c.out) << "first arg: " << c.args[0];
+    EXPECT_EQ(r.err, "") << "first arg: " << c.args[0];
+    EXPECT_EQ(r.status, 0) << "first arg: " << c.args[0];
+    EXPECT_EQ(r.files.size(), 3u) << "first arg: " << c.args[0];  // nothing made
   }
 }
 
@@ -380,5 +395,62 @@ TEST(DateStamps, HeaderShowsTheFileTimeAndTheRunTime) {
     EXPECT_EQ(header.substr(0, 19), std::string(c.shown) + "|") << "mtime " << c.mtime;
     std::string run_time = header.substr(19);
     EXPECT_TRUE(run_time == stamp(before) || run_time == stamp(after)) << run_time;
+  }
+}
+
+TEST(CommandLine, QuietRunKeepsOnlyResultsAndErrors) {
+  const std::string written = "\n\nOutput written to QUIRLO.OUT.\n\n";
+  const std::string no_output = "\n\nNo output.\n\n";
+  struct {
+    std::vector<std::string> args;
+    std::string out;       // without the banner
+    std::string loud_err;  // the console without -q
+    std::string quiet_err;
+  } cases[] = {
+      {{"long.txt"}, written, "\r\nlong.txt: [1] #LineBreaks=1", ""},
+      {{"-2", "a.txt"},
+       "\n\nOutput written to QUIRLO.EVN and QUIRLO.ODD.\n\n",
+       "\r\na.txt: [1] [2] ",
+       ""},
+      {{"empty.txt"}, written, "\r\nempty.txt: ** EMPTY file ** ", "** EMPTY file ** "},
+      {{"nul.txt"},
+       no_output,
+       "\r\nnul.txt: NULL character encountered.  \"nul.txt\" is non-ASCII.",
+       "NULL character encountered.  \"nul.txt\" is non-ASCII."},
+      {{"none.txt"},
+       no_output,
+       "\r\nNo matching file name for \"none.txt\".",
+       "\r\nNo matching file name for \"none.txt\"."},
+      {{"-header", std::string(31, 'w')},
+       error_report("Header of page 1 is 31 characters wide; at most 30 fit."),
+       "\r\n" + std::string(31, 'w') + ": ",
+       ""},
+  };
+  for (const auto& c : cases) {
+    RunResult runs[2];
+    for (bool quiet : {false, true}) {
+      Fixture f;
+      f.s.write("long.txt", std::string(40, 'l') + "\n");
+      f.s.write("empty.txt", "");
+      f.s.write("nul.txt", std::string("a\0b\n", 4));
+      f.s.write(std::string(31, 'w'), "w\n");
+      f.s.write("QUIRLO.CFG", [] {
+        Config cfg = quiet_config();
+        cfg.OddHeader = "\\filename";
+        return cfg.text();
+      }());
+      std::vector<std::string> args = c.args;
+      if (quiet) args.insert(args.begin(), "-q");
+      runs[quiet] = f.s.run(args);
+    }
+    const RunResult& loud = runs[0];
+    const RunResult& quiet = runs[1];
+    std::string what = "args: " + c.args[0];
+    EXPECT_EQ(visible(loud.out), visible(kBanner + c.out)) << what;
+    EXPECT_EQ(visible(quiet.out), visible(c.out)) << what;
+    EXPECT_EQ(visible(loud.err), visible(c.loud_err)) << what;
+    EXPECT_EQ(visible(quiet.err), visible(c.quiet_err)) << what;
+    EXPECT_EQ(quiet.status, loud.status) << what;
+    EXPECT_EQ(quiet.files, loud.files) << what;
   }
 }

@@ -1,6 +1,7 @@
 #include "e2e.h"
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -68,12 +69,15 @@ const char kUsageText[] =
     "                  -tab n           (TAB size 1 <= n <= 16)\n"
     "                  -header[+-]      (header on/off)\n"
     "                  -footer[+-]      (footer on/off)\n"
-    "                  -headfooter[+-]  (header/footer on/off)\n\n";
+    "                  -headfooter[+-]  (header/footer on/off)\n"
+    "                  -q               (quiet: no banner, no progress notes)\n"
+    "                  --help           (this text)\n"
+    "                  --version        (the version)\n\n";
 
 const char kMultipleFilesText[] = "\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n";
 
 std::string error_report(const std::string& message) {
-  return "\n!*** ERROR ***! " + message.substr(0, 80) + "\n\n";
+  return "\n!*** ERROR ***! " + message + "\n\n";
 }
 
 std::string config_not_found(const std::string& name, const std::string& program_dir) {
@@ -181,6 +185,33 @@ RunResult Scratch::finish(const Started& run) const {
     closedir(d);
   }
   return r;
+}
+
+DeepFile::DeepFile(const std::string& dir, size_t length, const std::string& content) {
+  fds_.push_back(open(dir.c_str(), O_DIRECTORY | O_RDONLY));
+  while (length - path_.size() > NAME_MAX) {
+    std::string part(200, 'd');
+    mkdirat(fds_.back(), part.c_str(), 0700);
+    fds_.push_back(openat(fds_.back(), part.c_str(), O_DIRECTORY | O_RDONLY));
+    parts_.push_back(part);
+    path_ += part + "/";
+  }
+  leaf_ = std::string(length - path_.size(), 'f');
+  path_ += leaf_;
+  int fd = openat(fds_.back(), leaf_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  bool written =
+      fd >= 0 && write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  if (fd >= 0) close(fd);
+  if (!written) throw std::runtime_error("cannot write a file of " + std::to_string(length));
+}
+
+DeepFile::~DeepFile() {
+  unlinkat(fds_.back(), leaf_.c_str(), 0);
+  for (size_t i = parts_.size(); i > 0; --i) {
+    close(fds_[i]);
+    unlinkat(fds_[i - 1], parts_[i - 1].c_str(), AT_REMOVEDIR);
+  }
+  close(fds_[0]);
 }
 
 CurrentDir::CurrentDir(const std::string& dir) {

@@ -91,7 +91,7 @@ extern const char kBanner[];
 extern const char kUsageText[];
 extern const char kMultipleFilesText[];
 
-// The report of a fatal error: its message is cut after 80 characters.
+// The report of a fatal error, its message whole.
 std::string error_report(const std::string& message);
 
 // The message of a configuration found nowhere: every place tried, that is
@@ -111,6 +111,24 @@ class CurrentDir {
 
  private:
   std::string previous_;
+};
+
+// A file of length characters at path (relative to dir), made with openat
+// because the whole name can be longer than the system lets an absolute path
+// be. The directories and the file go when it goes.
+class DeepFile {
+ public:
+  DeepFile(const std::string& dir, size_t length, const std::string& content);
+  ~DeepFile();
+  DeepFile(const DeepFile&) = delete;
+  DeepFile& operator=(const DeepFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::vector<int> fds_;
+  std::vector<std::string> parts_;
+  std::string leaf_;
+  std::string path_;
 };
 
 // CR and LF made visible, for failure messages.

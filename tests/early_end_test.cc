@@ -35,17 +35,17 @@ TEST(EarlyEnd, FatalReportHasItsFormAndStatus) {
   EXPECT_EQ(r.files.size(), 1u);  // the configuration alone
 }
 
-TEST(EarlyEnd, LongFileArgumentEndsTheRunAfterTheBanner) {
+TEST(EarlyEnd, FileArgumentOfMoreThan4095CharactersEndsTheRunAfterTheBanner) {
   Scratch s;
   s.write("QUIRLO.CFG", Config().text());
-  std::string name80(80, 'n');
-  s.write(name80, "text\n");
-  RunResult ok = s.run({"-headfooter-", name80});
+  DeepFile deep(s.dir(), 4095, "text\n");
+  RunResult ok = s.run({"-headfooter-", deep.path()});
   EXPECT_EQ(ok.status, 0) << ok.out;
+  EXPECT_EQ(ok.err, "\r\n" + deep.path() + ": [1] ");  // the whole name, not cut
+  EXPECT_EQ(lines_of(ok.files.at("QUIRLO.OUT")).at(3), std::string(10, ' ') + "text");
 
-  RunResult r = s.run({"-headfooter-", name80 + "x"});
-  EXPECT_EQ(r.out.substr(0, 13), "\nQUIRLO v1.4 ");
-  EXPECT_EQ(r.out.substr(r.out.find('\n', 1) + 1), "\n!*** ERROR ***! File name too long.\n\n");
+  RunResult r = s.run({"-headfooter-", deep.path() + "x"});
+  EXPECT_EQ(r.out, kBanner + error_report("File name too long."));
   EXPECT_EQ(r.status, 1);
   // The failed run leaves no output, not even the first run's.
   EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);

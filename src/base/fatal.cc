@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr int kMessageBufSize = 400;
-constexpr int kMessageLimit = 80;
-
 const char kUsage[] =
     "\nUsage:  quirlo [options] filename\n\n"
     "        options = -1 or -2         (1 or 2 sided printing)\n"
@@ -16,17 +13,22 @@ const char kUsage[] =
     "                  -tab n           (TAB size 1 <= n <= 16)\n"
     "                  -header[+-]      (header on/off)\n"
     "                  -footer[+-]      (footer on/off)\n"
-    "                  -headfooter[+-]  (header/footer on/off)\n\n";
+    "                  -headfooter[+-]  (header/footer on/off)\n"
+    "                  -q               (quiet: no banner, no progress notes)\n"
+    "                  --help           (this text)\n"
+    "                  --version        (the version)\n\n";
 
 }  // namespace
 
 void fatal_error(const char* format, ...) {
-  char message[kMessageBufSize];
+  // Printed straight to standard output, so no buffer can cut off the name a
+  // message is about.
+  std::fputs("\n!*** ERROR ***! ", stdout);
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  std::vprintf(format, args);
   va_end(args);
-  std::printf("\n!*** ERROR ***! %.*s\n\n", kMessageLimit, message);
+  std::fputs("\n\n", stdout);
   throw EarlyEnd{kExitFatal};
 }
 
@@ -46,4 +48,14 @@ void show_usage() {
 void reject_multiple_files() {
   std::fputs("\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n", stdout);
   throw EarlyEnd{kExitUsage};
+}
+
+void show_help() {
+  std::fputs(kUsage, stdout);
+  throw EarlyEnd{kExitOk};
+}
+
+void show_version() {
+  std::fputs("quirlo 1.4\n", stdout);
+  throw EarlyEnd{kExitOk};
 }

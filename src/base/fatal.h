@@ -15,8 +15,8 @@ struct EarlyEnd {
   ExitStatus status;
 };
 
-// Prints "\n!*** ERROR ***! ", the formatted message cut after its 80th
-// character, and "\n\n"; ends the run with kExitFatal.
+// Prints "\n!*** ERROR ***! ", the formatted message whole, however long, and
+// "\n\n"; ends the run with kExitFatal.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Ends the run with "Insufficient memory." when p is null.
@@ -30,5 +30,10 @@ void require_name_fits(size_t length, size_t limit);
 // with kExitUsage.
 [[noreturn]] void show_usage();
 [[noreturn]] void reject_multiple_files();
+
+// Print the usage text, or the one line "quirlo 1.4", as asked for by --help
+// or --version, and end the run with kExitOk.
+[[noreturn]] void show_help();
+[[noreturn]] void show_version();
 
 #endif  // QUIRLO_BASE_FATAL_H_

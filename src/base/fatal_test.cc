@@ -21,15 +21,26 @@ std::pair<std::string, ExitStatus> early_end(F f) {
 
 }  // namespace
 
-TEST(FatalError, MessageIsCutAfterItsEightiethCharacter) {
-  std::string m80(80, 'a');
-  std::string m81 = m80 + "b";
-  std::string m140 = m80 + std::string(60, 'c');
-  for (const std::string& m : {m80, m81, m140}) {
-    auto [out, status] = early_end([&] { fatal_error("%s", m.c_str()); });
-    EXPECT_EQ(out, "\n!*** ERROR ***! " + m80 + "\n\n");
+TEST(FatalError, MessageIsPrintedWholeHoweverLong) {
+  // Longer than any buffer a message could have been formatted into.
+  for (size_t length : {80, 81, 140, 9000}) {
+    std::string m(length, 'a');
+    m.back() = 'z';
+    auto [out, status] = early_end([&] { fatal_error("Can't open \"%s\".", m.c_str()); });
+    EXPECT_EQ(out, "\n!*** ERROR ***! Can't open \"" + m + "\".\n\n") << "length " << length;
     EXPECT_EQ(status, kExitFatal);
   }
+}
+
+TEST(ShowHelpAndVersion, EndTheRunWell) {
+  auto [help, help_status] = early_end([] { show_help(); });
+  auto [usage, usage_status] = early_end([] { show_usage(); });
+  EXPECT_EQ(help, usage);
+  EXPECT_EQ(help_status, kExitOk);
+  EXPECT_EQ(usage_status, kExitUsage);
+  auto [version, version_status] = early_end([] { show_version(); });
+  EXPECT_EQ(version, "quirlo 1.4\n");
+  EXPECT_EQ(version_status, kExitOk);
 }
 
 TEST(FatalError, FormatsItsArguments) {

@@ -41,8 +41,11 @@ int find_input_files(const char* pattern, const char* const* leave_out,
                      FoundFile (&list)[kMaxFound]) {
   const char* slash = std::strrchr(pattern, '/');
   const char* base = slash != nullptr ? slash + 1 : pattern;
-  char dir[kPathSize] = ".";
-  if (slash != nullptr) std::snprintf(dir, sizeof dir, "%.*s", static_cast<int>(base - pattern), pattern);
+  // The directory with its "/", so that a name found in it makes a path no
+  // longer than the pattern: a pattern of the longest path still fits.
+  char dir[kPathSize] = "./";
+  if (slash != nullptr)
+    std::snprintf(dir, sizeof dir, "%.*s", static_cast<int>(base - pattern), pattern);
 
   DirSearch* search = open_dir(dir);
   if (search == nullptr) return 0;
@@ -50,7 +53,7 @@ int find_input_files(const char* pattern, const char* const* leave_out,
   while (const char* name = next_name(search)) {
     if (!matches(base, name) || is_left_out(name, leave_out)) continue;
     char path[2 * kPathSize];
-    std::snprintf(path, sizeof path, "%s/%s", dir, name);
+    std::snprintf(path, sizeof path, "%s%s", dir, name);
     FileInfo info;
     if (!stat_regular_file(path, &info)) continue;
     if (count == kMaxFound) {

@@ -73,8 +73,10 @@ void fill_chars(char* buffer, char c, int count) {
   buffer[count] = '\0';
 }
 
-// Reports a closed page on the console: "[%u] " with its number.
+// Reports a closed page on the console: "[%u] " with its number, unless the
+// run is quiet.
 void note_page(uint64_t PageNo) {
+  if (Settings.Quiet) return;
   // Formatted here rather than by console_note: it comes once per page.
   char note[kNumTextSize + 3];
   note[0] = '[';

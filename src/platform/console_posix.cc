@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <stdio_ext.h>
@@ -12,8 +13,8 @@
 
 namespace {
 
-// Notes name at most one path of the file argument's directory and a found
-// name; anything longer is cut rather than split into several writes.
+// Room for nearly every note; one that names a long path is formatted on the
+// heap instead, so that it is neither cut nor split into several writes.
 constexpr int kNoteBufSize = 1024;
 
 // Gathered notes go out in blocks of this size: one atomic write to a pipe.
@@ -57,11 +58,18 @@ void console_note(const char* format, ...) {
   char note[kNoteBufSize];
   va_list args;
   va_start(args, format);
+  va_list again;
+  va_copy(again, args);
   int n = std::vsnprintf(note, sizeof note, format, args);
   va_end(args);
-  if (n < 0) return;
-  if (n >= kNoteBufSize) n = kNoteBufSize - 1;
-  console_text(note, static_cast<size_t>(n));
+  if (n >= 0 && n < kNoteBufSize) {
+    console_text(note, static_cast<size_t>(n));
+  } else if (n >= 0) {
+    std::string long_note(static_cast<size_t>(n), '\0');
+    std::vsnprintf(long_note.data(), long_note.size() + 1, format, again);
+    console_text(long_note.data(), long_note.size());
+  }
+  va_end(again);
 }
 
 void console_text(const char* text, size_t n) {

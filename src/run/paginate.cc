@@ -34,7 +34,7 @@ void write_blank_page(Layout& lay) {
 
 // Returns whether the file had pages.
 bool paginate_found(const char* full_path) {
-  console_note("\r\n%s: ", full_path);
+  if (!Settings.Quiet) console_note("\r\n%s: ", full_path);
   int digits = 0;
   uint64_t pages = 0;
   prescan_file(full_path, &digits, &pages);
@@ -48,7 +48,7 @@ bool paginate_found(const char* full_path) {
   fill_last_page(lay);
   if (blank_page_added) write_blank_page(lay);
   close_input(in);
-  if (lay.LineBreaks > 0) console_note("#LineBreaks=%" PRId64, lay.LineBreaks);
+  if (lay.LineBreaks > 0 && !Settings.Quiet) console_note("#LineBreaks=%" PRId64, lay.LineBreaks);
   return true;
 }
 

@@ -6,7 +6,7 @@
 // Writes the pages of each matching file to the open outputs and returns
 // whether a file had pages. An argument that matches nothing is
 // told on the console.
-// REQUIRES: arg has at most kMaxFileArg characters.
+// REQUIRES: arg has at most kMaxPath characters.
 bool paginate_file(const char* arg);
 
 #endif  // QUIRLO_RUN_PAGINATE_H_

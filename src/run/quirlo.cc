@@ -41,11 +41,11 @@ ExitStatus run_sequence(int argc, char** argv) {
   int file_arg = parse_command_line(argc, argv);
   format_print_time();
   read_config();
-  std::fputs(kBanner, stdout);
+  if (!Settings.Quiet) std::fputs(kBanner, stdout);
   open_outputs(Settings.Sided);
   bool produced = false;
   for (int i = file_arg; i < argc; ++i) {
-    require_name_fits(std::strlen(argv[i]), kMaxFileArg);
+    require_name_fits(std::strlen(argv[i]), kMaxPath);
     produced = paginate_file(argv[i]) || produced;
   }
   close_outputs();

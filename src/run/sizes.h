@@ -8,6 +8,6 @@
 #include "settings/sizes.h"
 
 // The directory part of the file argument and a found name.
-inline constexpr size_t kFullPathSize = kMaxFileArg + 256;
+inline constexpr size_t kFullPathSize = kPathSize + 256;
 
 #endif  // QUIRLO_RUN_SIZES_H_

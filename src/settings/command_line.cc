@@ -3,11 +3,19 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "platform/console.h"
 #include "platform/files.h"
 #include "settings/settings.h"
 #include "text/strings.h"
 
 namespace {
+
+// The usage text, after a console line that says which argument is wrong and
+// how: a user who mistyped one option should not have to hunt for it.
+[[noreturn]] void reject_argument(const char* format, const char* arg) {
+  console_note(format, arg);
+  show_usage();
+}
 
 // A switch option: "-" and word, then nothing, "+" (on) or "-" (off). Any
 // other character after the word is a usage error.
@@ -19,7 +27,7 @@ bool match_switch(const char* arg, const char* word, int* value) {
   } else if (sign == '-') {
     *value = -1;
   } else {
-    show_usage();
+    reject_argument("Unknown option \"%s\".\r\n", arg);
   }
   return true;
 }
@@ -27,8 +35,16 @@ bool match_switch(const char* arg, const char* word, int* value) {
 // The value of -tab or -c: the next argument, whatever it looks like, as long
 // as the file argument still follows it.
 const char* option_value(int argc, char** argv, int i) {
-  if (i + 1 >= argc - 1) show_usage();
+  if (i + 1 >= argc - 1)
+    reject_argument("Option \"%s\" needs a value, then the file name.\r\n", argv[i]);
   return argv[i + 1];
+}
+
+// --help and --version answer at once, wherever they stand, unless an
+// argument before them was wrong.
+void answer_question(const char* arg) {
+  if (equals_ignoring_case(arg, "--help") || equals_ignoring_case(arg, "-h")) show_help();
+  if (equals_ignoring_case(arg, "--version") || equals_ignoring_case(arg, "-V")) show_version();
 }
 
 // Takes the option argv[i]; returns the index of the last argument it used.
@@ -38,8 +54,12 @@ int take_option(int argc, char** argv, int i) {
   if (match_switch(arg, "num", &sign)) {
     Settings.NumSwitch = sign;
   } else if (equals_ignoring_case(arg + 1, "tab")) {
-    int32_t size = str2num(option_value(argc, argv, i));
-    if (size < kMinTabSize || size > kMaxTabSize) show_usage();
+    const char* value = option_value(argc, argv, i);
+    int32_t size = str2num(value);
+    if (size < kMinTabSize || size > kMaxTabSize) {
+      console_note("Bad TAB size \"%s\" (%d..%d).\r\n", value, kMinTabSize, kMaxTabSize);
+      show_usage();
+    }
     Settings.TabSize = size;
     Settings.TabSwitch = true;
     return i + 1;
@@ -54,13 +74,15 @@ int take_option(int argc, char** argv, int i) {
     Settings.SidedSwitch = 1;
   } else if (std::strcmp(arg, "-2") == 0) {
     Settings.SidedSwitch = 2;
+  } else if (equals_ignoring_case(arg, "-q")) {
+    Settings.Quiet = true;
   } else if (equals_ignoring_case(arg, "-c")) {
     const char* name = option_value(argc, argv, i);
     require_name_fits(std::strlen(name), kMaxPath);
     std::strcpy(Settings.ConfigFileName, name);
     return i + 1;
   } else {
-    show_usage();
+    reject_argument("Unknown option \"%s\".\r\n", arg);
   }
   return i;
 }
@@ -86,8 +108,12 @@ int parse_command_line(int argc, char** argv) {
 
   int file_arg = 0;
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-') {
-      if (file_arg != 0 || i == argc - 1) show_usage();
+    // "-" alone names standard input, the file argument as any other.
+    if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      answer_question(argv[i]);
+      if (file_arg != 0)
+        reject_argument("Option \"%s\" after the file name; options come first.\r\n", argv[i]);
+      if (i == argc - 1) reject_argument("No file name after \"%s\".\r\n", argv[i]);
       i = take_option(argc, argv, i);
     } else if (file_arg == 0) {
       file_arg = i;

@@ -37,6 +37,7 @@ struct SettingsRecord {
   int FooterSwitch;
   int SidedSwitch;
   bool TabSwitch;
+  bool Quiet;  // -q: no banner and no progress notes; results and errors stay
 
   char ConfigFileName[kPathSize];
   char ProgramDir[kPathSize];  // ends in "/" unless empty

@@ -42,7 +42,4 @@ inline constexpr int kNumberGap = 2;
 // The columns that line numbers take off the text of a body line.
 inline constexpr int kNumberAllowance = 5;
 
-// The file argument is a name of at most 80 characters, as it always was.
-inline constexpr size_t kMaxFileArg = 80;
-
 #endif  // QUIRLO_SETTINGS_SIZES_H_
