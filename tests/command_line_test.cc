@@ -354,6 +354,27 @@ TEST(ProgramDir, IsArgv0UpToItsLastSlashOrTheExecutablesDirectory) {
   EXPECT_EQ(r.files.size(), 1u);
 }
 
+// ProgramDir and the configuration path behind it hold 4095 characters, and
+// not one more.
+TEST(ProgramDir, HoldsPathsOfExactly4095Characters) {
+  std::string exe_dir = real_dir_of(QUIRLO_BINARY);
+  {
+    Scratch s;  // no QUIRLO.CFG of its own
+    s.write("a.txt", "\tx\n");
+    DeepFile deep(s.dir(), 4095, loud_config().text(), "QUIRLO.CFG");
+    std::string dir = deep.path().substr(0, deep.path().size() - 10);
+    EXPECT_EQ(observe(s.run({"a.txt"}, dir + "quirlo")), "sided=2 num=1 header=1 footer=1 tab=8");
+  }
+  // A directory of 4095 characters is taken, so that the name behind it is
+  // too long; one of 4096 is not, and the executable's directory stands in.
+  Scratch s;
+  s.write("a.txt", "text\n");
+  RunResult r = s.run({"a.txt"}, std::string(4094, 'd') + "/quirlo");
+  EXPECT_EQ(r.out, error_report("File name too long."));
+  r = s.run({"a.txt"}, std::string(4095, 'd') + "/quirlo");
+  EXPECT_EQ(r.out, error_report(config_not_found("QUIRLO.CFG", exe_dir)));
+}
+
 TEST(DateStamps, HeaderShowsTheFileTimeAndTheRunTime) {
   struct {
     time_t mtime;

@@ -150,6 +150,11 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
                              static_cast<rlim_t>(launch.max_file_size)};
       setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (launch.max_address_space > 0) {
+      struct rlimit limit = {static_cast<rlim_t>(launch.max_address_space),
+                             static_cast<rlim_t>(launch.max_address_space)};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     setenv("TZ", "UTC", 1);
     for (const auto& [name, value] : launch.env)
       setenv(name.c_str(), value.c_str(), 1);
@@ -187,16 +192,21 @@ RunResult Scratch::finish(const Started& run) const {
   return r;
 }
 
-DeepFile::DeepFile(const std::string& dir, size_t length, const std::string& content) {
+DeepFile::DeepFile(const std::string& dir, size_t length, const std::string& content,
+                   const std::string& leaf) {
   fds_.push_back(open(dir.c_str(), O_DIRECTORY | O_RDONLY));
-  while (length - path_.size() > NAME_MAX) {
-    std::string part(200, 'd');
+  size_t leaf_length = leaf.empty() ? NAME_MAX : leaf.size();
+  while (length - path_.size() > leaf_length) {
+    size_t left = length - path_.size() - leaf_length;  // for parts and their "/"
+    // Parts of 200, unless the rest is one part, or one that would leave a
+    // bare "/".
+    std::string part(left <= 201 ? left - 1 : left == 202 ? 100 : 200, 'd');
     mkdirat(fds_.back(), part.c_str(), 0700);
     fds_.push_back(openat(fds_.back(), part.c_str(), O_DIRECTORY | O_RDONLY));
     parts_.push_back(part);
     path_ += part + "/";
   }
-  leaf_ = std::string(length - path_.size(), 'f');
+  leaf_ = leaf.empty() ? std::string(length - path_.size(), 'f') : leaf;
   path_ += leaf_;
   int fd = openat(fds_.back(), leaf_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   bool written =

@@ -29,6 +29,9 @@ struct Launch {
   // Writes that would take any file past this many bytes fail, as on a full
   // disk (0: no limit). The limit holds for standard output and error too.
   long max_file_size = 0;
+  // The child's address space in bytes (0: no limit): past it an allocation
+  // fails, as when memory runs out.
+  long max_address_space = 0;
 };
 
 // A run that Scratch::start began and Scratch::finish waits for.
@@ -115,10 +118,12 @@ class CurrentDir {
 
 // A file of length characters at path (relative to dir), made with openat
 // because the whole name can be longer than the system lets an absolute path
-// be. The directories and the file go when it goes.
+// be. The directories and the file go when it goes. Given a leaf name, the
+// file gets it, and the directories take the rest of the length.
 class DeepFile {
  public:
-  DeepFile(const std::string& dir, size_t length, const std::string& content);
+  DeepFile(const std::string& dir, size_t length, const std::string& content,
+           const std::string& leaf = "");
   ~DeepFile();
   DeepFile(const DeepFile&) = delete;
   DeepFile& operator=(const DeepFile&) = delete;

@@ -50,3 +50,28 @@ TEST(EarlyEnd, FileArgumentOfMoreThan4095CharactersEndsTheRunAfterTheBanner) {
   // The failed run leaves no output, not even the first run's.
   EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
 }
+
+// A line that a CR keeps whole has to be held whole, however long it is; when
+// memory runs out for it, the run says so and leaves no output.
+TEST(EarlyEnd, MemoryRunningOutIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+  Launch limited;
+  limited.max_address_space = 16L << 20;
+  {
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("small.txt", "text\n");
+    RunResult ok = s.finish(s.start({"small.txt"}, limited));
+    ASSERT_EQ(ok.status, 0) << "the limit leaves room for an ordinary run: " << ok.out;
+  }
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("big.txt", std::string(80, 'x') + "\r" + std::string(24 << 20, 'y') + "\n");
+  RunResult r = s.finish(s.start({"big.txt"}, limited));
+  EXPECT_EQ(r.out, kBanner + error_report("Insufficient memory."));
+  EXPECT_EQ(r.err, "\r\nbig.txt: ");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
+}

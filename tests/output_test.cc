@@ -148,3 +148,30 @@ TEST(OutputFiles, StreamThatReceivedNothingLeavesAnEmptyFile) {
   EXPECT_EQ(r.files.at("QUIRLO.ODD"), "");
   EXPECT_EQ(pages_of(r.files["QUIRLO.EVN"], 66).size(), 1u);
 }
+
+// A new output file gets the mode that the user's umask leaves of rw for all,
+// as any file the user creates.
+TEST(OutputFiles, NewFileModeFollowsTheUmask) {
+  struct {
+    mode_t umask;
+    mode_t mode;
+  } const cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+  for (const auto& c : cases) {
+    for (const char* sided : {"-1", "-2"}) {
+      Scratch dir;
+      dir.write("QUIRLO.CFG", Config().text());
+      dir.write("in.txt", "some text\n");
+      mode_t old_mask = umask(c.umask);
+      RunResult r = dir.run({sided, "in.txt"});
+      umask(old_mask);
+      ASSERT_EQ(r.status, 0) << r.out;
+      for (const auto& [name, content] : r.files) {
+        if (name.rfind("QUIRLO.", 0) != 0 || name == "QUIRLO.CFG") continue;
+        struct stat st;
+        ASSERT_EQ(stat((dir.dir() + "/" + name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << name << " under umask 0" << std::oct << c.umask;
+      }
+      EXPECT_EQ(r.files.size(), std::string(sided) == "-1" ? 3u : 4u);
+    }
+  }
+}

@@ -3,6 +3,7 @@
 // that its TABs take past 255 characters, and counts the pages that the
 // headers show and the digits of the line numbers.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -197,14 +198,18 @@ TEST(PreScan, LineThatTabsTakePast255EndsTheRunBeforeAnyPage) {
 }
 
 // The number field is as wide as the count of slots that hold text, pieces
-// of broken lines included.
+// of broken lines included, and the blank slots of a form feed left out.
 TEST(PreScan, DigitCountCoversEveryTextSlot) {
   const std::string t = sample_text(400);
+  std::vector<std::string> form_feed_body(50, "");
+  form_feed_body[0] = "1  a";
+  form_feed_body.push_back("2  b");
   struct {
     const char* name;
     std::string text;
     std::vector<std::string> body;
     const char* notes;
+    uint64_t pages = 1;
   } const cases[] = {
       {"9 lines and an unterminated 10th: two digits",
        lines("l", 1, 9) + "l10",
@@ -223,13 +228,15 @@ TEST(PreScan, DigitCountCoversEveryTextSlot) {
         "    " + t.substr(225, 75), "    " + t.substr(300, 75), "    " + t.substr(375, 25),
         " 3  l3", " 4  l4", " 5  l5"},
        "#LineBreaks=5"},
+      {"2 lines and the 49 blank slots of a form feed: one digit", "a\n\fb\n", form_feed_body, "",
+       2},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     Config c = fifty_lines("80", true);
     RunResult r = run_with(c, k.text);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "\r\na.txt: [1] " + std::string(k.notes)) << visible(r.err);
+    EXPECT_EQ(r.err, "\r\na.txt: " + page_notes(k.pages) + k.notes) << visible(r.err);
     EXPECT_EQ(r.files["QUIRLO.OUT"], one_sided_pages(c, "A.TXT", k.body))
         << visible(r.files["QUIRLO.OUT"]);
   }

@@ -51,3 +51,22 @@ TEST_F(InProcessRun, AnEarlyEndLeavesNothingBehindForTheNextRun) {
   EXPECT_EQ(dir_.read("QUIRLO.OUT"),
             "one line\r\n" + blank28 + "123456789012345678901234567891\r\n");
 }
+
+TEST_F(InProcessRun, EveryRunNumbersItsLinesFromOne) {
+  Config c;
+  c.Numbered = "1";
+  c.UseHeader = c.UseFooter = "0";
+  c.TopMargin = c.BottomMargin = "0";
+  c.OddMargin = "0";
+  dir_.write("QUIRLO.CFG", c.text());
+  dir_.write("long.txt", repeat("line\n", 12));
+  dir_.write("a.txt", "one\ntwo\n");
+  ASSERT_EQ(run({"long.txt"}), 0);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(run({"a.txt"}), 0);
+    std::vector<std::string> lines = lines_of(dir_.read("QUIRLO.OUT"));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "1  one") << "run " << i + 2;
+    EXPECT_EQ(lines[1], "2  two") << "run " << i + 2;
+  }
+}
