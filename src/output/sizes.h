@@ -14,4 +14,12 @@ inline constexpr size_t kOutBufSize = 128 * 1024;
 // this size, which costs less than a copy of its exact length.
 inline constexpr size_t kBodyLeadSize = 64;
 
+// The drawn pages (output/pdf_pages.h), in points of 1/72 inch: nothing
+// comes nearer the paper's edge than the border, where printers cannot print.
+inline constexpr double kPdfBorder = 10 / 25.4 * 72;  // 10 mm
+
+// Type no larger than a typewriter's pica, so that a small page does not
+// come out as a poster.
+inline constexpr double kPdfMaxFontSize = 12;
+
 #endif  // QUIRLO_OUTPUT_SIZES_H_

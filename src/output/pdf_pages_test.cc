@@ -1,0 +1,207 @@
+#include "output/pdf_pages.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "base/fatal.h"
+#include "e2e.h"
+#include "output/outstream.h"
+#include "output/sizes.h"
+#include "pdf_tools.h"
+
+namespace {
+
+const PaperSize kA4 = {595.276, 841.89};
+const PaperSize kLetter = {612, 792};
+
+// Close enough for sizes printed to a few decimals.
+constexpr double kSlack = 0.01;
+
+TEST(FitGrid, LiesInsideThePaperLessTheBorderAndFillsIt) {
+  // DejaVu Sans Mono's metrics.
+  const FontMetrics font = {0.602, 0.928, 0.236};
+  struct Case {
+    PaperSize paper;
+    int columns;
+    int rows;
+  };
+  const Case cases[] = {
+      {kA4, 90, 66},  {kLetter, 90, 66}, {kA4, 139, 80}, {kLetter, 139, 80},
+      {kA4, 30, 10},  {kA4, 255, 20},    {kA4, 40, 200}, {kLetter, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + " on " +
+                 std::to_string(c.paper.width));
+    PdfGrid g = fit_grid(c.paper, font, c.columns, c.rows);
+    double right = g.left + c.columns * g.cell_width;
+    double bottom = g.top + c.rows * g.line_pitch;
+    EXPECT_GE(g.left, kPdfBorder - kSlack);
+    EXPECT_GE(g.top, kPdfBorder - kSlack);
+    EXPECT_LE(right, c.paper.width - kPdfBorder + kSlack);
+    EXPECT_LE(bottom, c.paper.height - kPdfBorder + kSlack);
+    EXPECT_NEAR(g.left - kPdfBorder, c.paper.width - kPdfBorder - right, kSlack) << "centred";
+    bool fills = std::abs(right - (c.paper.width - kPdfBorder)) < kSlack ||
+                 std::abs(bottom - (c.paper.height - kPdfBorder)) < kSlack;
+    EXPECT_TRUE(fills || g.font_size == kPdfMaxFontSize) << "size " << g.font_size;
+  }
+}
+
+// Sets PAPERSIZE and PAPERCONF for one case and puts them back after it.
+class SystemPaper : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"PAPERSIZE", "PAPERCONF"}) {
+      const char* value = std::getenv(name);
+      saved_.push_back({name, value != nullptr, value != nullptr ? value : ""});
+      unsetenv(name);
+    }
+  }
+  void TearDown() override {
+    for (const Saved& s : saved_) {
+      if (s.was_set) {
+        setenv(s.name, s.value.c_str(), 1);
+      } else {
+        unsetenv(s.name);
+      }
+    }
+  }
+
+ private:
+  struct Saved {
+    const char* name;
+    bool was_set;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST_F(SystemPaper, ComesFromPapersizeElseTheFileElseA4) {
+  Scratch s;
+  s.write("papersize", "# the paper of this site\n\n   Letter  \n a4\n");
+  s.write("comments", "# nothing but a comment\n");
+  struct Case {
+    const char* papersize;  // null: unset
+    std::string paperconf;  // "": unset
+    PaperSize expected;
+  };
+  const Case cases[] = {
+      {"a4", "", kA4},
+      {"letter", "", kLetter},
+      {"LETTER", s.dir() + "/papersize", kLetter},
+      {"", s.dir() + "/papersize", kLetter},  // an empty variable is no setting
+      {nullptr, s.dir() + "/papersize", kLetter},
+      {nullptr, s.dir() + "/comments", kA4},
+      {nullptr, s.dir() + "/missing", kA4},
+      {"legal", "", {612, 1008}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.papersize != nullptr ? c.papersize : "(unset)") + ", " +
+                 c.paperconf);
+    if (c.papersize != nullptr) setenv("PAPERSIZE", c.papersize, 1);
+    if (c.papersize == nullptr) unsetenv("PAPERSIZE");
+    setenv("PAPERCONF", c.paperconf.c_str(), 1);
+    PaperSize got = system_paper();
+    EXPECT_NEAR(got.width, c.expected.width, kSlack);
+    EXPECT_NEAR(got.height, c.expected.height, kSlack);
+  }
+}
+
+TEST_F(SystemPaper, AnUnknownNameEndsTheRun) {
+  Scratch s;
+  s.write("papersize", "A4x\n");
+  struct Case {
+    const char* papersize;
+    std::string paperconf;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"a4x", "", error_report("Unknown paper size \"a4x\" in PAPERSIZE.")},
+      {"", s.dir() + "/papersize",
+       error_report("Unknown paper size \"A4x\" in " + s.dir() + "/papersize.")},
+  };
+  for (const Case& c : cases) {
+    setenv("PAPERSIZE", c.papersize, 1);
+    setenv("PAPERCONF", c.paperconf.c_str(), 1);
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(system_paper(), EarlyEnd);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.report);
+  }
+}
+
+// A document drawn in a scratch directory, read back with poppler's tools.
+class PdfDocument : public testing::Test {
+ protected:
+  std::string path() const { return s_.dir() + "/PAGES.PDF"; }
+  // Draws each page's lines in rows 0, 1, ... and closes the document.
+  void draw(const PageTexts& pages, int columns, int rows, PaperSize paper = kA4) {
+    PdfPages* pdf = open_pdf(name_.c_str(), paper);
+    set_pdf_grid(pdf, columns, rows);
+    for (const std::vector<std::string>& page : pages) {
+      for (size_t r = 0; r < page.size(); ++r) {
+        draw_pdf_line(pdf, static_cast<int>(r), {page[r].data(), page[r].size()});
+      }
+      end_pdf_page(pdf);
+    }
+    close_pdf(pdf);
+  }
+
+ private:
+  Scratch s_;
+  std::string name_ = path();
+};
+
+TEST_F(PdfDocument, GivesEveryLineBackInItsRowAndColumns) {
+  const PageTexts pages = {
+      {"", "  Header", "", "  one  two   three", "    \x82t\x82 \xC9\xCD\xBB", "  bell\x07"},
+      {},
+      {"", "", "", "", "  last"},
+  };
+  draw(pages, 20, 6);
+  EXPECT_EQ(pdf_page_count(path()), 3);
+  const PageTexts expected = {
+      {"Header", "", "one  two   three", "  \u00E9t\u00E9 \u2554\u2550\u2557",
+       "bell\uFFFD"},
+      {},
+      {"last"},
+  };
+  EXPECT_EQ(pdf_page_texts(path()), expected);
+}
+
+TEST_F(PdfDocument, NarrowsALineWiderThanTheGridInsteadOfCuttingIt) {
+  std::string wide = sample_text(300);
+  draw({{"short", wide}}, 80, 66);
+  std::vector<PdfPageBox> boxes;
+  std::vector<PdfWord> words = pdf_words(path(), &boxes);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[1].text, wide);
+  EXPECT_LE(words[1].x_max, boxes[0].width - kPdfBorder + kSlack);
+  EXPECT_GE(words[1].x_min, kPdfBorder - kSlack);
+}
+
+TEST_F(PdfDocument, AFailedWriteEndsTheRunWithItsReport) {
+  Scratch s;
+  // Every write to /dev/full fails, as on a full disk.
+  std::string full = s.dir() + "/FULL.PDF";
+  ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(
+      {
+        PdfPages* pdf = open_pdf(full.c_str(), kA4);
+        set_pdf_grid(pdf, 80, 66);
+        draw_pdf_line(pdf, 0, {"text", 4});
+        end_pdf_page(pdf);
+        close_pdf(pdf);
+      },
+      EarlyEnd);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            error_report("Can't write \"" + full + "\"."));
+  release_pdf();
+  release_output_streams();
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "pdf_tools.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+std::string shell_quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) {
+    if (c == '\'') {
+      q += "'\\''";
+    } else {
+      q += c;
+    }
+  }
+  return q + "'";
+}
+
+// The standard output of a command; throws when it fails.
+std::string output_of(const std::string& command) {
+  FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+  if (p == nullptr) throw std::runtime_error("popen failed: " + command);
+  std::string out;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+    out.append(buf, n);
+  if (pclose(p) != 0) throw std::runtime_error("failed: " + command);
+  return out;
+}
+
+std::string trim_right(const std::string& s) {
+  size_t n = s.size();
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\r' || s[n - 1] == '\n'))
+    --n;
+  return s.substr(0, n);
+}
+
+void drop_trailing_blank_lines(std::vector<std::string>& lines) {
+  while (!lines.empty() && lines.back().empty())
+    lines.pop_back();
+}
+
+std::string unescape(std::string s) {
+  static const std::pair<const char*, const char*> kEntities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, text] : kEntities) {
+    for (size_t at = 0; (at = s.find(entity, at)) != std::string::npos; at += 1) {
+      s.replace(at, std::string(entity).size(), text);
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+int pdf_page_count(const std::string& path) {
+  std::string info;
+  try {
+    info = output_of("pdfinfo " + shell_quote(path));
+  } catch (const std::runtime_error&) {
+    return -1;
+  }
+  std::smatch m;
+  if (!std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) return -1;
+  return std::atoi(m[1].str().c_str());
+}
+
+std::vector<PdfWord> pdf_words(const std::string& path, std::vector<PdfPageBox>* pages) {
+  std::string xml = output_of("pdftotext -bbox -enc UTF-8 " + shell_quote(path) + " -");
+  static const std::regex kItem(
+      "<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|"
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+      "([^<]*)</word>");
+  std::vector<PdfWord> words;
+  int page = 0;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), kItem); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    if (m[1].matched) {
+      ++page;
+      if (pages != nullptr) pages->push_back({std::stod(m[1]), std::stod(m[2])});
+      continue;
+    }
+    words.push_back(
+        {page, unescape(m[7]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]), std::stod(m[6])});
+  }
+  return words;
+}
+
+namespace {
+
+// The width of one character: the grid's pitch across.
+double cell_width(const std::vector<PdfWord>& words) {
+  for (const PdfWord& w : words) {
+    bool ascii = std::all_of(w.text.begin(), w.text.end(), [](char c) { return c > ' ' && c < 127; });
+    if (ascii) return (w.x_max - w.x_min) / static_cast<double>(w.text.size());
+  }
+  return 0;
+}
+
+}  // namespace
+
+PageTexts pdf_page_texts(const std::string& path) {
+  double cell = cell_width(pdf_words(path));
+  char pitch[32];
+  std::snprintf(pitch, sizeof pitch, "%.6f", cell);
+  std::string text = output_of(std::string("pdftotext -layout -fixed ") + pitch +
+                               " -enc UTF-8 " + shell_quote(path) + " -");
+  PageTexts pages;
+  std::istringstream in(text);
+  std::string page;
+  // Every page ends in a form feed.
+  while (std::getline(in, page, '\f')) {
+    std::vector<std::string> lines;
+    std::istringstream page_in(page);
+    std::string line;
+    while (std::getline(page_in, line))
+      lines.push_back(line);
+    pages.push_back(lines);
+  }
+  return layout_normalised(pages);
+}
+
+PageTexts layout_normalised(PageTexts pages) {
+  size_t indent = std::string::npos;
+  for (std::vector<std::string>& lines : pages) {
+    for (std::string& line : lines) {
+      line = trim_right(line);
+      if (!line.empty()) indent = std::min(indent, line.find_first_not_of(' '));
+    }
+    drop_trailing_blank_lines(lines);
+    auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
+    lines.erase(lines.begin(), first);
+  }
+  for (std::vector<std::string>& lines : pages) {
+    for (std::string& line : lines) {
+      if (!line.empty()) line.erase(0, indent);
+    }
+  }
+  return pages;
+}
