@@ -70,6 +70,7 @@ const char kUsageText[] =
     "                  -header[+-]      (header on/off)\n"
     "                  -footer[+-]      (footer on/off)\n"
     "                  -headfooter[+-]  (header/footer on/off)\n"
+    "                  -pdf             (pages as a PDF file, QUIRLO.PDF)\n"
     "                  -q               (quiet: no banner, no progress notes)\n"
     "                  --help           (this text)\n"
     "                  --version        (the version)\n\n";

@@ -1,13 +1,19 @@
 #include "pdf_tools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 
+#include "output/sizes.h"
+
 namespace {
+
+// pdftotext -layout writes at most this many blank lines in a row.
+constexpr int kMaxBlankRun = 4;
 
 std::string shell_quote(const std::string& s) {
   std::string q = "'";
@@ -98,7 +104,8 @@ namespace {
 // The width of one character: the grid's pitch across.
 double cell_width(const std::vector<PdfWord>& words) {
   for (const PdfWord& w : words) {
-    bool ascii = std::all_of(w.text.begin(), w.text.end(), [](char c) { return c > ' ' && c < 127; });
+    bool ascii =
+        std::all_of(w.text.begin(), w.text.end(), [](char c) { return c > ' ' && c < 127; });
     if (ascii) return (w.x_max - w.x_min) / static_cast<double>(w.text.size());
   }
   return 0;
@@ -110,8 +117,8 @@ PageTexts pdf_page_texts(const std::string& path) {
   double cell = cell_width(pdf_words(path));
   char pitch[32];
   std::snprintf(pitch, sizeof pitch, "%.6f", cell);
-  std::string text = output_of(std::string("pdftotext -layout -fixed ") + pitch +
-                               " -enc UTF-8 " + shell_quote(path) + " -");
+  std::string text = output_of(std::string("pdftotext -layout -fixed ") + pitch + " -enc UTF-8 " +
+                               shell_quote(path) + " -");
   PageTexts pages;
   std::istringstream in(text);
   std::string page;
@@ -127,7 +134,33 @@ PageTexts pdf_page_texts(const std::string& path) {
   return layout_normalised(pages);
 }
 
-PageTexts layout_normalised(PageTexts pages) {
+PageTexts pdf_page_grid(const std::string& path) {
+  std::vector<PdfPageBox> boxes;
+  std::vector<PdfWord> words = pdf_words(path, &boxes);
+  double cell = cell_width(words);
+  double left = 1e9;
+  for (const PdfWord& w : words)
+    left = std::min(left, w.x_min);
+  PageTexts pages(boxes.size());
+  for (const PdfWord& w : words) {
+    // A word's box is as high as a row of the grid.
+    size_t row = std::lround((w.y_min - kPdfBorder) / (w.y_max - w.y_min));
+    size_t column = std::lround((w.x_min - left) / cell);
+    std::vector<std::string>& lines = pages[w.page - 1];
+    if (lines.size() <= row) lines.resize(row + 1);
+    std::string& line = lines[row];
+    // Columns hold characters, UTF-8 sequences of one to four bytes: pad to
+    // the column in characters, then append.
+    size_t chars = 0;
+    for (char c : line)
+      chars += (c & 0xC0) != 0x80;
+    if (chars < column) line.append(column - chars, ' ');
+    line += w.text;
+  }
+  return grid_normalised(pages);
+}
+
+PageTexts grid_normalised(PageTexts pages) {
   size_t indent = std::string::npos;
   for (std::vector<std::string>& lines : pages) {
     for (std::string& line : lines) {
@@ -135,13 +168,26 @@ PageTexts layout_normalised(PageTexts pages) {
       if (!line.empty()) indent = std::min(indent, line.find_first_not_of(' '));
     }
     drop_trailing_blank_lines(lines);
-    auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
-    lines.erase(lines.begin(), first);
   }
   for (std::vector<std::string>& lines : pages) {
     for (std::string& line : lines) {
       if (!line.empty()) line.erase(0, indent);
     }
+  }
+  return pages;
+}
+
+PageTexts layout_normalised(PageTexts pages) {
+  pages = grid_normalised(pages);
+  for (std::vector<std::string>& lines : pages) {
+    std::vector<std::string> kept;
+    int blanks = 0;
+    for (const std::string& line : lines) {
+      blanks = line.empty() ? blanks + 1 : 0;
+      if (line.empty() && (kept.empty() || blanks > kMaxBlankRun)) continue;
+      kept.push_back(line);
+    }
+    lines = kept;
   }
   return pages;
 }

@@ -17,11 +17,21 @@ using PageTexts = std::vector<std::vector<std::string>>;
 // per page, normalised as by layout_normalised.
 PageTexts pdf_page_texts(const std::string& path);
 
-// What a drawn page keeps of its lines when read back: the lines without
-// their trailing blanks, without the blank lines before the first text and
-// after the last of each page, and without the blanks that every line with
-// text on every page begins with, which leave no trace on a page without a
-// mark at its left edge.
+// The pages as the words' boxes place them: each word in the row and column
+// of the grid where it begins, the rows counted from the top border, the
+// columns from the leftmost word of the document; normalised as by
+// grid_normalised.
+PageTexts pdf_page_grid(const std::string& path);
+
+// The lines of pages without their trailing blanks and without the blank
+// lines after the last text of each page, and the blanks that every line with
+// text on every page begins with gone: a drawn page has no mark at its left
+// edge to measure them from.
+PageTexts grid_normalised(PageTexts pages);
+
+// What pdftotext -layout gives back of pages: grid_normalised, then without
+// the blank lines before the first text of each page, and runs of more than
+// four blank lines cut to four, as pdftotext closes up wide gaps.
 PageTexts layout_normalised(PageTexts pages);
 
 struct PdfWord {

@@ -14,6 +14,7 @@ const char kUsage[] =
     "                  -header[+-]      (header on/off)\n"
     "                  -footer[+-]      (footer on/off)\n"
     "                  -headfooter[+-]  (header/footer on/off)\n"
+    "                  -pdf             (pages as a PDF file, QUIRLO.PDF)\n"
     "                  -q               (quiet: no banner, no progress notes)\n"
     "                  --help           (this text)\n"
     "                  --version        (the version)\n\n";

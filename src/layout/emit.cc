@@ -1,5 +1,6 @@
 #include "layout/emit.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -98,6 +99,12 @@ Layout start_layout(const char* full_path, bool counting, uint64_t page_count, i
   lay.LineNo = 1;
   lay.PageNo = 1;
   return lay;
+}
+
+int widest_line(const Layout& lay) {
+  int margin = side_margin(kOddSide);
+  if (Settings.Sided == 2) margin = std::max(margin, side_margin(kEvenSide));
+  return margin + std::max(lay.NumWidth + text_width(), Settings.PageWidth + Settings.Numbered);
 }
 
 void open_page(Layout& lay, Side side) {

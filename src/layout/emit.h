@@ -31,6 +31,11 @@ struct Layout {
 
 Layout start_layout(const char* full_path, bool counting, uint64_t page_count, int num_width);
 
+// The widest line that the pages of the file can hold, in columns: the
+// widest margin of the sides printed, then a body line (number field and
+// text) or a header or footer line.
+int widest_line(const Layout& lay);
+
 // Page PageNo begins on side: its margin is fixed, its top block written.
 void open_page(Layout& lay, Side side);
 

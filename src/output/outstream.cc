@@ -36,22 +36,14 @@ constexpr std::array<char, 2 * kBlankRun> blank_run() {
 }
 constexpr std::array<char, 2 * kBlankRun> kBlankLines = blank_run();
 
-// The length of text without its trailing white space.
-size_t trimmed_length(Span text) {
-  size_t n = text.len;
-  while (n > 0 && is_white(text.chars[n - 1]))
-    --n;
-  return n;
-}
-
 // The line of lead and text, without trailing white space, and CR LF. A line
 // that fits the room left, nearly every one, goes in at once; there
 // kLeadBlock bytes of lead are copied, a size known to the compiler, or the
 // lead's own length when kLeadBlock is 0.
 template <size_t kLeadBlock>
 void append_line(OutStream* out, Span lead, Span text) {
-  text.len = trimmed_length(text);
-  if (text.len == 0) lead.len = trimmed_length(lead);
+  text.len = trimmed_length(text.chars, text.len);
+  if (text.len == 0) lead.len = trimmed_length(lead.chars, lead.len);
   size_t copied = kLeadBlock > 0 ? kLeadBlock : lead.len;
   if (copied + text.len + 2 >= kOutBufSize - out->pending) {
     myfputs(lead, out);

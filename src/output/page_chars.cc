@@ -6,7 +6,9 @@
 
 namespace {
 
-bool is_control(char32_t code) { return code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0); }
+bool is_control(char32_t code) {
+  return code < 0x20 || code == 0x7F || (code >= 0x80 && code < 0xA0);
+}
 
 // The code points of the 256 bytes of code page 437, as the C library's
 // converter knows them. Should the converter be missing, the upper half shows

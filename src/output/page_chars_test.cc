@@ -10,10 +10,20 @@ TEST(PageChar, ShowsCodePage437AndMarksControls) {
     char32_t code;
   };
   const Case cases[] = {
-      {'A', U'A'},      {' ', U' '},      {'~', U'~'},      {0x80, U'\u00C7'}, {0x82, U'\u00E9'},
-      {0xB3, U'\u2502'}, {0xC9, U'\u2554'}, {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xFF, U'\u00A0'},
-      {0x00, kControlPlaceholder},        {0x0D, kControlPlaceholder},
-      {0x1B, kControlPlaceholder},        {0x7F, kControlPlaceholder},
+      {'A', U'A'},
+      {' ', U' '},
+      {'~', U'~'},
+      {0x80, U'\u00C7'},
+      {0x82, U'\u00E9'},
+      {0xB3, U'\u2502'},
+      {0xC9, U'\u2554'},
+      {0xDB, U'\u2588'},
+      {0xE1, U'\u00DF'},
+      {0xFF, U'\u00A0'},
+      {0x00, kControlPlaceholder},
+      {0x0D, kControlPlaceholder},
+      {0x1B, kControlPlaceholder},
+      {0x7F, kControlPlaceholder},
   };
   for (const Case& c : cases) {
     char text[2] = {static_cast<char>(c.byte), 'x'};

@@ -47,7 +47,7 @@ struct NamedPaper {
   PaperSize size;
 };
 const NamedPaper kPapers[] = {
-    {"a4", {210 * kMm, 297 * kMm}}, {"letter", {612, 792}},        {"legal", {612, 1008}},
+    {"a4", {210 * kMm, 297 * kMm}}, {"letter", {612, 792}},         {"legal", {612, 1008}},
     {"a3", {297 * kMm, 420 * kMm}}, {"a5", {148 * kMm, 210 * kMm}},
 };
 
@@ -157,9 +157,9 @@ uint32_t lookup_glyph(PdfPages* pdf, char32_t code) {
   append_utf8(utf8, code);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
-  cairo_status_t status = cairo_scaled_font_text_to_glyphs(
-      pdf->font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count, nullptr,
-      nullptr, nullptr);
+  cairo_status_t status =
+      cairo_scaled_font_text_to_glyphs(pdf->font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                       &glyphs, &count, nullptr, nullptr, nullptr);
   check_status(pdf, status);
   uint32_t index = count > 0 ? static_cast<uint32_t>(glyphs[0].index) : 0;
   cairo_glyph_free(glyphs);
@@ -171,6 +171,24 @@ uint32_t glyph_index(PdfPages* pdf, char32_t code) {
   uint32_t& known = pdf->glyph_of[code];
   if (known == 0) known = lookup_glyph(pdf, code) + 1;
   return known - 1;
+}
+
+// Adds the glyphs of text from column on, with their columns in place of x;
+// returns the column after them.
+int add_glyphs(PdfPages* pdf, Span text, int column) {
+  for (size_t i = 0; i < text.len;) {
+    PageChar c = page_char(text.chars + i, text.len - i);
+    i += c.bytes;
+    // Blanks are the gaps between glyphs; a viewer's text search and
+    // pdftotext give them back from the positions.
+    if (c.code != U' ') {
+      int bytes = append_utf8(pdf->utf8, c.code);
+      pdf->glyphs.push_back({glyph_index(pdf, c.code), static_cast<double>(column), 0});
+      pdf->clusters.push_back({bytes, 1});
+    }
+    column += c.columns;
+  }
+  return column;
 }
 
 void free_drawing(PdfPages* pdf) {
@@ -200,8 +218,8 @@ PdfGrid fit_grid(PaperSize paper, FontMetrics font, int columns, int rows) {
   double room_across = paper.width - 2 * kPdfBorder;
   double room_down = paper.height - 2 * kPdfBorder;
   double pitch = font.ascent + font.descent;
-  double size = std::min({kPdfMaxFontSize, room_across / (columns * font.advance),
-                          room_down / (rows * pitch)});
+  double size = std::min(
+      {kPdfMaxFontSize, room_across / (columns * font.advance), room_down / (rows * pitch)});
   PdfGrid grid;
   grid.font_size = size;
   grid.cell_width = font.advance * size;
@@ -236,37 +254,32 @@ void set_pdf_grid(PdfPages* pdf, int columns, int rows) {
   check_status(pdf, cairo_status(pdf->cr));
 }
 
-void draw_pdf_line(PdfPages* pdf, int row, Span text) {
+void draw_pdf_line(PdfPages* pdf, int row, Span lead, Span text) {
   pdf->glyphs.clear();
   pdf->clusters.clear();
   pdf->utf8.clear();
-  int column = 0;
-  for (size_t i = 0; i < text.len;) {
-    PageChar c = page_char(text.chars + i, text.len - i);
-    i += c.bytes;
-    // Blanks are the gaps between glyphs; a viewer's text search and
-    // pdftotext give them back from the positions.
-    if (c.code != U' ') {
-      int bytes = append_utf8(pdf->utf8, c.code);
-      pdf->glyphs.push_back({glyph_index(pdf, c.code), static_cast<double>(column), 0});
-      pdf->clusters.push_back({bytes, 1});
-    }
-    column += c.columns;
-  }
+  int column = add_glyphs(pdf, lead, 0);
+  column = add_glyphs(pdf, text, column);
   if (pdf->glyphs.empty()) return;
 
   const PdfGrid& g = pdf->grid;
-  double cell = g.cell_width;
-  if (column > pdf->columns) cell = cell * pdf->columns / column;
+  // A line wider than the grid is drawn squeezed across, glyphs and gaps
+  // alike, to the grid's width.
+  double squeeze = column > pdf->columns ? static_cast<double>(pdf->columns) / column : 1;
   double baseline = g.top + row * g.line_pitch + pdf->metrics.ascent * g.font_size;
   for (cairo_glyph_t& glyph : pdf->glyphs) {
-    glyph.x = g.left + glyph.x * cell;
+    glyph.x = g.left / squeeze + glyph.x * g.cell_width;
     glyph.y = baseline;
+  }
+  if (squeeze < 1) {
+    cairo_save(pdf->cr);
+    cairo_scale(pdf->cr, squeeze, 1);
   }
   cairo_show_text_glyphs(pdf->cr, pdf->utf8.data(), static_cast<int>(pdf->utf8.size()),
                          pdf->glyphs.data(), static_cast<int>(pdf->glyphs.size()),
                          pdf->clusters.data(), static_cast<int>(pdf->clusters.size()),
                          static_cast<cairo_text_cluster_flags_t>(0));
+  if (squeeze < 1) cairo_restore(pdf->cr);
   check_status(pdf, cairo_status(pdf->cr));
 }
 

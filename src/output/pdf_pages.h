@@ -50,10 +50,11 @@ PdfPages* open_pdf(const char* name, PaperSize paper);
 // From the next line on, pages hold rows lines of columns characters.
 void set_pdf_grid(PdfPages* pdf, int columns, int rows);
 
-// Draws text in row r (0 the top) of the page being drawn, each character
-// (output/page_chars.h) in its columns. A line wider than the grid is
-// narrowed to fit it rather than cut. A page begins with its first line.
-void draw_pdf_line(PdfPages* pdf, int row, Span text);
+// Draws the line made of lead and then text in row r (0 the top) of the page
+// being drawn, each character (output/page_chars.h) in its columns. A line
+// wider than the grid is narrowed to fit it rather than cut. A page begins
+// with its first line.
+void draw_pdf_line(PdfPages* pdf, int row, Span lead, Span text);
 
 // Ends the page being drawn; a page without lines is an empty page.
 void end_pdf_page(PdfPages* pdf);

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "base/fatal.h"
 #include "e2e.h"
-#include "output/outstream.h"
+#include "output/replace.h"
 #include "output/sizes.h"
 #include "pdf_tools.h"
 
@@ -31,8 +30,8 @@ TEST(FitGrid, LiesInsideThePaperLessTheBorderAndFillsIt) {
     int rows;
   };
   const Case cases[] = {
-      {kA4, 90, 66},  {kLetter, 90, 66}, {kA4, 139, 80}, {kLetter, 139, 80},
-      {kA4, 30, 10},  {kA4, 255, 20},    {kA4, 40, 200}, {kLetter, 1, 1},
+      {kA4, 90, 66}, {kLetter, 90, 66}, {kA4, 139, 80}, {kLetter, 139, 80},
+      {kA4, 30, 10}, {kA4, 255, 20},    {kA4, 40, 200}, {kLetter, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + " on " +
@@ -143,11 +142,12 @@ class PdfDocument : public testing::Test {
     set_pdf_grid(pdf, columns, rows);
     for (const std::vector<std::string>& page : pages) {
       for (size_t r = 0; r < page.size(); ++r) {
-        draw_pdf_line(pdf, static_cast<int>(r), {page[r].data(), page[r].size()});
+        draw_pdf_line(pdf, static_cast<int>(r), {"", 0}, {page[r].data(), page[r].size()});
       }
       end_pdf_page(pdf);
     }
     close_pdf(pdf);
+    commit_outputs();
   }
 
  private:
@@ -164,8 +164,7 @@ TEST_F(PdfDocument, GivesEveryLineBackInItsRowAndColumns) {
   draw(pages, 20, 6);
   EXPECT_EQ(pdf_page_count(path()), 3);
   const PageTexts expected = {
-      {"Header", "", "one  two   three", "  \u00E9t\u00E9 \u2554\u2550\u2557",
-       "bell\uFFFD"},
+      {"Header", "", "one  two   three", "  \u00E9t\u00E9 \u2554\u2550\u2557", "bell\uFFFD"},
       {},
       {"last"},
   };
@@ -174,34 +173,13 @@ TEST_F(PdfDocument, GivesEveryLineBackInItsRowAndColumns) {
 
 TEST_F(PdfDocument, NarrowsALineWiderThanTheGridInsteadOfCuttingIt) {
   std::string wide = sample_text(300);
-  draw({{"short", wide}}, 80, 66);
+  draw({{"short", wide}}, 139, 20);  // as wide as the paper allows
   std::vector<PdfPageBox> boxes;
   std::vector<PdfWord> words = pdf_words(path(), &boxes);
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(words[1].text, wide);
   EXPECT_LE(words[1].x_max, boxes[0].width - kPdfBorder + kSlack);
   EXPECT_GE(words[1].x_min, kPdfBorder - kSlack);
-}
-
-TEST_F(PdfDocument, AFailedWriteEndsTheRunWithItsReport) {
-  Scratch s;
-  // Every write to /dev/full fails, as on a full disk.
-  std::string full = s.dir() + "/FULL.PDF";
-  ASSERT_EQ(symlink("/dev/full", full.c_str()), 0);
-  testing::internal::CaptureStdout();
-  EXPECT_THROW(
-      {
-        PdfPages* pdf = open_pdf(full.c_str(), kA4);
-        set_pdf_grid(pdf, 80, 66);
-        draw_pdf_line(pdf, 0, {"text", 4});
-        end_pdf_page(pdf);
-        close_pdf(pdf);
-      },
-      EarlyEnd);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            error_report("Can't write \"" + full + "\"."));
-  release_pdf();
-  release_output_streams();
 }
 
 }  // namespace

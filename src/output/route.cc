@@ -1,16 +1,43 @@
 #include "output/route.h"
 
 #include "output/outstream.h"
+#include "output/pdf_pages.h"
+#include "text/strings.h"
 
 namespace {
 
 // The stream of each side; one-sided printing routes both to QUIRLO.OUT.
 OutStream* routes[2] = {nullptr, nullptr};
 
+// With -pdf: the document, and the row of the page being drawn that the
+// next line takes. Every page has PageHeight lines, so the row alone tells
+// where a page ends.
+PdfPages* document = nullptr;
+int row = 0;
+
+void next_rows(int count) {
+  row += count;
+  while (row >= Settings.PageHeight) {
+    end_pdf_page(document);
+    row -= Settings.PageHeight;
+  }
+}
+
+// Draws what the text outputs would write of the line: all up to its
+// trailing white space.
+void draw_line(Span lead, Span text) {
+  text.len = trimmed_length(text.chars, text.len);
+  draw_pdf_line(document, row, lead, text);
+  next_rows(1);
+}
+
 }  // namespace
 
-void open_outputs(int sided) {
-  if (sided == 1) {
+void open_outputs(int sided, bool pdf) {
+  if (pdf) {
+    document = open_pdf(kPdfName, system_paper());
+    row = 0;
+  } else if (sided == 1) {
     routes[kEvenSide] = routes[kOddSide] = open_output(kOutName);
   } else {
     routes[kEvenSide] = open_output(kEvenName);
@@ -18,7 +45,16 @@ void open_outputs(int sided) {
   }
 }
 
+void size_pages(int columns) {
+  if (document != nullptr) set_pdf_grid(document, columns, Settings.PageHeight);
+}
+
 void close_outputs() {
+  if (document != nullptr) {
+    PdfPages* pdf = document;
+    document = nullptr;
+    close_pdf(pdf);
+  }
   OutStream* even = routes[kEvenSide];
   OutStream* odd = routes[kOddSide];
   routes[kEvenSide] = routes[kOddSide] = nullptr;
@@ -28,21 +64,39 @@ void close_outputs() {
 
 void release_outputs() {
   routes[kEvenSide] = routes[kOddSide] = nullptr;
+  document = nullptr;
+  release_pdf();
   release_output_streams();
 }
 
 void put_line(Span line, Side side) {
+  if (document != nullptr) {
+    draw_line({line.chars, 0}, line);
+    return;
+  }
   write_line(routes[side], {line.chars, 0}, line);
 }
 
 void put_line(Span lead, Span text, Side side) {
+  if (document != nullptr) {
+    draw_line(lead, text);
+    return;
+  }
   write_line(routes[side], lead, text);
 }
 
 void put_body_line(Span lead, Span text, Side side) {
+  if (document != nullptr) {
+    draw_line(lead, text);
+    return;
+  }
   write_body_line(routes[side], lead, text);
 }
 
 void put_blank_lines(int count, Side side) {
+  if (document != nullptr) {
+    next_rows(count);
+    return;
+  }
   write_blank_lines(routes[side], count);
 }

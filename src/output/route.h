@@ -1,7 +1,7 @@
 // Where page lines go: every line of a page to the output file of its side,
-// QUIRLO.OUT in one-sided printing, QUIRLO.ODD and QUIRLO.EVN in two-sided.
-// This is the one place where page lines leave the layout, so a further
-// destination for them plugs in here.
+// QUIRLO.OUT in one-sided printing, QUIRLO.ODD and QUIRLO.EVN in two-sided;
+// or, with -pdf, every page in turn to one page of QUIRLO.PDF, whatever its
+// side. This is the one place where page lines leave the layout.
 
 #ifndef QUIRLO_OUTPUT_ROUTE_H_
 #define QUIRLO_OUTPUT_ROUTE_H_
@@ -12,16 +12,22 @@
 inline constexpr char kOutName[] = "QUIRLO.OUT";
 inline constexpr char kEvenName[] = "QUIRLO.EVN";
 inline constexpr char kOddName[] = "QUIRLO.ODD";
+inline constexpr char kPdfName[] = "QUIRLO.PDF";
 
 // The names above, which the file lookup leaves out; null-terminated.
 inline constexpr const char* kOutputNames[] = {kOutName, kEvenName, kOddName, nullptr};
 
 // Creates the output files of sided printing (1 or 2) and routes both sides
-// to them. Ends the run as open_output does.
-void open_outputs(int sided);
+// to them; with pdf, QUIRLO.PDF alone on the system's paper. Ends the run as
+// open_output and open_pdf do.
+void open_outputs(int sided, bool pdf = false);
+
+// The widest line of the pages from here on, in columns: a drawn page is
+// laid out to hold it. Text outputs need no notice.
+void size_pages(int columns);
 
 // Closes the output files, QUIRLO.EVN before QUIRLO.ODD; ends the run as
-// close_output does.
+// close_output and close_pdf do.
 void close_outputs();
 
 // For a run that ended early: forgets the routes and releases the streams as

@@ -12,7 +12,9 @@ const char kPaperFile[] = "/etc/papersize";
 // Enough for any line worth reading: a paper name is a short word.
 constexpr size_t kPaperFileRead = 4096;
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
 
 // The first word of the first line that holds one and is not a comment.
 void first_word(const char* text, char* dst, size_t cap) {

@@ -44,6 +44,7 @@ bool paginate_found(const char* full_path) {
   bool blank_page_added = Settings.Sided == 2 && pages % 2 == 1;
   if (blank_page_added) ++pages;
   Layout lay = start_layout(full_path, false, pages, Settings.Numbered ? digits + kNumberGap : 0);
+  size_pages(widest_line(lay));
   lay_out_lines(in, lay);
   fill_last_page(lay);
   if (blank_page_added) write_blank_page(lay);

@@ -25,7 +25,9 @@ const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 ExitStatus report_outcome(bool produced) {
   if (produced) {
     commit_outputs();
-    if (Settings.Sided == 1) {
+    if (Settings.Pdf) {
+      std::printf("\n\nOutput written to %s.\n\n", kPdfName);
+    } else if (Settings.Sided == 1) {
       std::printf("\n\nOutput written to %s.\n\n", kOutName);
     } else {
       std::printf("\n\nOutput written to %s and %s.\n\n", kEvenName, kOddName);
@@ -42,7 +44,7 @@ ExitStatus run_sequence(int argc, char** argv) {
   format_print_time();
   read_config();
   if (!Settings.Quiet) std::fputs(kBanner, stdout);
-  open_outputs(Settings.Sided);
+  open_outputs(Settings.Sided, Settings.Pdf);
   bool produced = false;
   for (int i = file_arg; i < argc; ++i) {
     require_name_fits(std::strlen(argv[i]), kMaxPath);

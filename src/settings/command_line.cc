@@ -76,6 +76,8 @@ int take_option(int argc, char** argv, int i) {
     Settings.SidedSwitch = 2;
   } else if (equals_ignoring_case(arg, "-q")) {
     Settings.Quiet = true;
+  } else if (equals_ignoring_case(arg, "-pdf")) {
+    Settings.Pdf = true;
   } else if (equals_ignoring_case(arg, "-c")) {
     const char* name = option_value(argc, argv, i);
     require_name_fits(std::strlen(name), kMaxPath);

@@ -38,6 +38,7 @@ struct SettingsRecord {
   int SidedSwitch;
   bool TabSwitch;
   bool Quiet;  // -q: no banner and no progress notes; results and errors stay
+  bool Pdf;    // -pdf: the pages are drawn into QUIRLO.PDF instead
 
   char ConfigFileName[kPathSize];
   char ProgramDir[kPathSize];  // ends in "/" unless empty

@@ -10,6 +10,14 @@
 // Bytes 128 to 255 are no white space.
 inline bool is_white(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The length of the n bytes of text without their trailing white space: what
+// of a page line is written.
+inline size_t trimmed_length(const char* text, size_t n) {
+  while (n > 0 && is_white(text[n - 1]))
+    --n;
+  return n;
+}
+
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // ASCII letters only: the case of other bytes is never changed.

@@ -1,0 +1,192 @@
+// End to end: -pdf draws the very pages of the text outputs into QUIRLO.PDF,
+// one PDF page per page, in page order, the blank page of two-sided printing
+// included; every glyph lies inside the paper less its border.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "output/sizes.h"
+#include "pdf_tools.h"
+
+namespace {
+
+const char kWrittenPdf[] =
+    "\nQUIRLO v1.4  plain text to printable pages\n\n\nOutput written to QUIRLO.PDF.\n\n";
+
+// The pages of a text run in page order: QUIRLO.OUT, or QUIRLO.ODD and
+// QUIRLO.EVN taken in turn.
+PageTexts text_pages(const RunResult& r, int page_height) {
+  if (r.files.count("QUIRLO.OUT") != 0) return pages_of(r.files.at("QUIRLO.OUT"), page_height);
+  PageTexts odd = pages_of(r.files.at("QUIRLO.ODD"), page_height);
+  PageTexts even = pages_of(r.files.at("QUIRLO.EVN"), page_height);
+  PageTexts pages;
+  for (size_t i = 0; i < odd.size() || i < even.size(); ++i) {
+    if (i < odd.size()) pages.push_back(odd[i]);
+    if (i < even.size()) pages.push_back(even[i]);
+  }
+  return pages;
+}
+
+struct LayoutCase {
+  const char* name;
+  Config config;
+  std::string text;
+  std::vector<std::string> switches;
+};
+
+Config config(int height, int width, const char* sided, int even_margin, int odd_margin,
+              const char* numbered) {
+  Config c;
+  c.PageHeight = std::to_string(height);
+  c.PageWidth = std::to_string(width);
+  c.Sided = sided;
+  c.EvenMargin = std::to_string(even_margin);
+  c.OddMargin = std::to_string(odd_margin);
+  c.Numbered = numbered;
+  return c;
+}
+
+std::string numbered_lines(int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i)
+    text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+}  // namespace
+
+TEST(PdfOutput, EveryPageReadsBackAsThePageOfTheTextOutput) {
+  const std::string tabs = "a\tb\tc\n\tindented\n12345678\tnine\n";
+  const std::string long_line = sample_text(250) + "\n";
+  const LayoutCase cases[] = {
+      {"one-sided, margins", config(30, 60, "1", 3, 12, "0"), numbered_lines(1, 40), {}},
+      {"two-sided: odd and even margins and templates, blank page",
+       config(30, 60, "2", 2, 14, "0"),
+       numbered_lines(1, 40),
+       {}},
+      {"numbered, TABs, a long line broken",
+       config(40, 50, "1", 0, 6, "1"),
+       tabs + long_line + numbered_lines(1, 30),
+       {}},
+      {"form feeds, two-sided numbered",
+       config(30, 40, "2", 4, 9, "1"),
+       "first\n\fsecond page\n\f\n\fafter an empty page\n" + numbered_lines(1, 20),
+       {}},
+      {"no header or footer, -2 and -tab 4 on the command line",
+       config(30, 30, "1", 1, 5, "0"),
+       tabs + long_line,
+       {"-2", "-tab", "4", "-headfooter-"}},
+      {"an empty file: the blank page alone", config(30, 40, "2", 3, 7, "0"), "", {}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.switches;
+    args.push_back("a.txt");
+    std::vector<std::string> pdf_args = args;
+    pdf_args.insert(pdf_args.begin(), "-pdf");
+
+    Scratch text_run;
+    text_run.write("QUIRLO.CFG", c.config.text());
+    text_run.write("a.txt", c.text);
+    RunResult text = text_run.run(args);
+    Scratch pdf_run;
+    pdf_run.write("QUIRLO.CFG", c.config.text());
+    pdf_run.write("a.txt", c.text);
+    pdf_run.write("QUIRLO.OUT", "left alone");
+    RunResult pdf = pdf_run.run(pdf_args);
+
+    EXPECT_EQ(pdf.status, 0) << visible(pdf.out);
+    EXPECT_EQ(pdf.out, kWrittenPdf);
+    EXPECT_EQ(pdf.err, text.err);
+    EXPECT_EQ(pdf.files.size(), 4u);  // QUIRLO.CFG, a.txt, QUIRLO.OUT, QUIRLO.PDF
+    EXPECT_EQ(pdf.files["QUIRLO.OUT"], "left alone");
+
+    PageTexts expected = text_pages(text, std::stoi(c.config.PageHeight));
+    std::string path = pdf_run.dir() + "/QUIRLO.PDF";
+    EXPECT_EQ(pdf_page_count(path), static_cast<int>(expected.size()));
+    EXPECT_EQ(pdf_page_texts(path), layout_normalised(expected));
+    EXPECT_EQ(pdf_page_grid(path), grid_normalised(expected));
+  }
+}
+
+TEST(PdfOutput, TheWidestPagesLieInsideThePaperLessTheBorderOnA4AndLetter) {
+  // Margin 40 on both sides, PageWidth 90, numbers of five digits: body lines
+  // (40 + 7 + 85 columns) wider than headers (40 + 91), and a long line broken
+  // on every page; every line as wide as these settings allow.
+  Config c = config(80, 90, "2", 40, 40, "1");
+  std::string text;
+  for (int i = 0; i < 10000; ++i)
+    text += i % 60 == 0 ? sample_text(85 * 2) + "\n" : "x\n";
+  for (const char* paper : {"a4", "letter"}) {
+    SCOPED_TRACE(paper);
+    Scratch s;
+    s.write("QUIRLO.CFG", c.text());
+    s.write("a.txt", text);
+    Launch launch;
+    launch.env = {{"PAPERSIZE", paper}};
+    ASSERT_EQ(s.finish(s.start({"-pdf", "a.txt"}, launch)).status, 0);
+    std::vector<PdfPageBox> boxes;
+    std::vector<PdfWord> words = pdf_words(s.dir() + "/QUIRLO.PDF", &boxes);
+    ASSERT_EQ(boxes.size(), 150u);
+    ASSERT_FALSE(words.empty());
+    double cell = (words[0].x_max - words[0].x_min) / static_cast<double>(words[0].text.size());
+    for (const PdfWord& w : words) {
+      const PdfPageBox& box = boxes[w.page - 1];
+      EXPECT_NEAR(box.width, std::string(paper) == "a4" ? 595.276 : 612, 0.01);
+      EXPECT_GE(w.x_min, kPdfBorder) << w.text;
+      EXPECT_GE(w.y_min, kPdfBorder) << w.text;
+      EXPECT_LE(w.x_max, box.width - kPdfBorder) << w.text;
+      EXPECT_LE(w.y_max, box.height - kPdfBorder) << w.text;
+      // Every line fits the grid as it is: none had to be squeezed.
+      EXPECT_NEAR((w.x_max - w.x_min) / static_cast<double>(w.text.size()), cell, 0.001) << w.text;
+    }
+  }
+}
+
+TEST(PdfOutput, CodePage437BytesAndControlsShowAsCharacters) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("a.txt",
+          "caf\x82 \x82t\x82\n\xC9\xCD\xCD\xBB\n\xBA\xB0\xB1\xB2\xDB\xBA\n\xC8\xCD\xCD\xBC\n"
+          "esc\x1B bel\x07 cr\rkept\n");
+  ASSERT_EQ(s.run({"-pdf", "a.txt"}).status, 0);
+  PageTexts pages = pdf_page_texts(s.dir() + "/QUIRLO.PDF");
+  ASSERT_EQ(pages.size(), 1u);
+  const std::vector<std::string> body = {
+      "caf\u00E9 \u00E9t\u00E9", "\u2554\u2550\u2550\u2557", "\u2551\u2591\u2592\u2593\u2588\u2551",
+      "\u255A\u2550\u2550\u255D", "esc\uFFFD bel\uFFFD cr\uFFFDkept"};
+  std::string all;
+  for (const std::string& line : pages[0])
+    all += line + "\n";
+  for (const std::string& line : body)
+    EXPECT_NE(all.find(line), std::string::npos) << line << " in\n" << all;
+}
+
+TEST(PdfOutput, NothingLaidOutLeavesNoPdf) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  RunResult r = s.run({"-pdf", "missing.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBanner + std::string("\n\nNo output.\n\n"));
+  EXPECT_EQ(r.files.count("QUIRLO.PDF"), 0u);
+}
+
+// The system's limit on the size of a file makes a write fail as a full disk
+// does: while the pages are drawn, or when the document is finished.
+TEST(PdfOutput, AFailedWriteEndsTheRunWithItsReportAndLeavesNoPdf) {
+  for (int lines : {3, 20000}) {
+    SCOPED_TRACE(std::to_string(lines) + " lines");
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("a.txt", repeat("a line of text\n", lines));
+    Launch launch;
+    launch.max_file_size = 4000;
+    RunResult r = s.finish(s.start({"-pdf", "a.txt"}, launch));
+    EXPECT_EQ(visible(r.out), visible(kBanner + error_report("Can't write \"QUIRLO.PDF\".")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files.size(), 2u) << "only QUIRLO.CFG and a.txt are left";
+  }
+}
