@@ -19,9 +19,32 @@ const char kUsage[] =
     "                  --help           (this text)\n"
     "                  --version        (the version)\n\n";
 
+thread_local std::string* kept_report = nullptr;
+
+// The message that format and args make, whole.
+void keep_message(std::string* report, const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(nullptr, 0, format, args);
+  report->assign(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(report->data(), report->size() + 1, format, again);
+  va_end(again);
+}
+
 }  // namespace
 
+void keep_fatal_reports(std::string* report) {
+  kept_report = report;
+}
+
 void fatal_error(const char* format, ...) {
+  if (kept_report != nullptr) {
+    va_list args;
+    va_start(args, format);
+    keep_message(kept_report, format, args);
+    va_end(args);
+    throw EarlyEnd{kExitFatal};
+  }
   // Printed straight to standard output, so no buffer can cut off the name a
   // message is about.
   std::fputs("\n!*** ERROR ***! ", stdout);

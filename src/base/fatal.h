@@ -7,6 +7,7 @@
 #define QUIRLO_BASE_FATAL_H_
 
 #include <cstddef>
+#include <string>
 
 enum ExitStatus { kExitOk = 0, kExitNoOutput = 1, kExitFatal = 1, kExitUsage = 2 };
 
@@ -18,6 +19,13 @@ struct EarlyEnd {
 // Prints "\n!*** ERROR ***! ", the formatted message whole, however long, and
 // "\n\n"; ends the run with kExitFatal.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// From here on, on the calling thread only, fatal_error does not print its
+// report: it keeps the message in *report and ends as usual, so that a worker
+// thread's failure can be reported by the thread that started it, in its
+// turn. A null report makes fatal_error print again.
+// REQUIRES: *report outlives its use.
+void keep_fatal_reports(std::string* report);
 
 // Ends the run with "Insufficient memory." when p is null.
 void require_memory(void* p);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "base/fatal.h"
 #include "base/open_list.h"
@@ -11,6 +12,8 @@
 namespace {
 
 InStream* open_streams = nullptr;
+// The pre-scan's threads open and close streams of their own.
+std::mutex open_streams_lock;
 
 // Moves what is left to the front of the buffer and reads on behind it, so
 // that a chunk never straddles two reads.
@@ -19,15 +22,18 @@ void refill(InStream* in) {
   std::memmove(in->buffer, in->buffer + in->next, left);
   in->next = 0;
   in->filled = left;
-  long got = read_file(in->handle, in->buffer + left, kInBufSize - left);
+  size_t room = kInBufSize - left;
+  if (in->unread >= 0 && static_cast<uint64_t>(in->unread) < room) {
+    room = static_cast<size_t>(in->unread);
+  }
+  long got = room > 0 ? read_file(in->handle, in->buffer + left, room) : 0;
   if (got < 0) fatal_error("Can't read \"%s\".", in->name);
-  if (got == 0) in->ended = true;
   in->filled += static_cast<size_t>(got);
+  if (in->unread >= 0) in->unread -= got;
+  if (got == 0 || in->unread == 0) in->ended = true;
 }
 
-}  // namespace
-
-InStream* open_input(const char* name) {
+InStream* open_stream(const char* name, int64_t offset, int64_t length) {
   auto* in = static_cast<InStream*>(std::malloc(sizeof(InStream)));
   require_memory(in);
   in->handle = open_read(name);
@@ -35,13 +41,32 @@ InStream* open_input(const char* name) {
     std::free(in);
     fatal_error("Can't open \"%s\".", name);
   }
+  if (offset > 0 && !seek_file(in->handle, offset)) {
+    close_file(in->handle);
+    std::free(in);
+    fatal_error("Can't read \"%s\".", name);
+  }
   in->next = 0;
   in->filled = 0;
   in->ended = false;
+  in->unread = length;
   in->name = name;
-  link_open(open_streams, in);
+  {
+    std::lock_guard<std::mutex> hold(open_streams_lock);
+    link_open(open_streams, in);
+  }
   refill(in);
   return in;
+}
+
+}  // namespace
+
+InStream* open_input(const char* name) {
+  return open_stream(name, 0, -1);
+}
+
+InStream* open_input_range(const char* name, int64_t offset, int64_t length) {
+  return open_stream(name, offset, length);
 }
 
 Span input_window(InStream* in, size_t want) {
@@ -88,7 +113,10 @@ bool input_at_end(const InStream* in) {
 }
 
 void close_input(InStream* in) {
-  unlink_open(open_streams, in);
+  {
+    std::lock_guard<std::mutex> hold(open_streams_lock);
+    unlink_open(open_streams, in);
+  }
   close_file(in->handle);
   std::free(in);
 }

@@ -6,15 +6,17 @@
 #define QUIRLO_INPUT_INSTREAM_H_
 
 #include <cstddef>
+#include <cstdint>
 
 #include "input/sizes.h"
 #include "text/pstring.h"
 
 struct InStream {
   int handle;
-  size_t next;    // index in buffer of the next byte to hand out
-  size_t filled;  // bytes in buffer; data is left while next < filled
-  bool ended;     // a read has returned 0: nothing follows what buffer holds
+  size_t next;     // index in buffer of the next byte to hand out
+  size_t filled;   // bytes in buffer; data is left while next < filled
+  bool ended;      // nothing follows what buffer holds: a read returned 0, or the range is read
+  int64_t unread;  // bytes of the range still to read; -1: all to the end of the file
   const char* name;
   InStream* next_open;  // the streams still open, for release_input_streams
   char buffer[kInBufSize];
@@ -23,6 +25,12 @@ struct InStream {
 // Opens name for reading. Ends the run with "Can't open "%s"." when it cannot.
 // REQUIRES: name outlives the stream (its read errors are reported under it).
 InStream* open_input(const char* name);
+
+// Opens name for reading length bytes from offset on, as if they were the
+// whole file; a file that ends sooner ends the range. Ends the run as
+// open_input does, and with "Can't read "%s"." when it cannot get to offset.
+// Streams may be opened and closed on several threads at once.
+InStream* open_input_range(const char* name, int64_t offset, int64_t length);
 
 // A piece of the input as read_chunk hands it out.
 struct Chunk {

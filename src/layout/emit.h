@@ -27,6 +27,9 @@ struct Layout {
   int64_t LineBreaks;
   int64_t TextSlots;  // counting: slots that hold text, whole lines and pieces
   bool TabOverflow;   // counting: some line's TABs take it past 255 characters
+  // counting: BodyLineNo at the first form feed, before its page break; 0
+  // before one. From there on the slots depend only on the page start.
+  int64_t FirstBreakSlot;
 };
 
 Layout start_layout(const char* full_path, bool counting, uint64_t page_count, int num_width);

@@ -37,6 +37,7 @@ void place_blank(Layout& lay) {
 void break_page(Layout& lay) {
   int64_t blanks = Settings.BodyLines - (lay.BodyLineNo - 1) % Settings.BodyLines;
   if (lay.counting) {
+    if (lay.FirstBreakSlot == 0) lay.FirstBreakSlot = lay.BodyLineNo;
     lay.BodyLineNo += blanks;
     return;
   }

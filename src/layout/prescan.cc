@@ -1,9 +1,8 @@
 #include "layout/prescan.h"
 
 #include "base/fatal.h"
-#include "input/instream.h"
 #include "input/plain_text.h"
-#include "layout/layout.h"
+#include "layout/scan_ranges.h"
 #include "platform/console.h"
 #include "settings/settings.h"
 
@@ -30,10 +29,8 @@ void prescan_file(const char* path, int* digits, uint64_t* pages) {
     return;
   }
 
-  InStream* in = open_input(path);
   Layout lay = start_layout(path, true, 0, 0);
-  lay_out_lines(in, lay);
-  close_input(in);
+  count_file_slots(path, lay);
   if (lay.TabOverflow) fatal_error("TAB expansion yielded too long line.");
   if (lay.TextSlots == 0) console_note("** EMPTY file ** ");
 

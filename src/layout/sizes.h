@@ -4,6 +4,7 @@
 #define QUIRLO_LAYOUT_SIZES_H_
 
 #include <cstddef>
+#include <cstdint>
 
 #include "compose/sizes.h"
 #include "output/sizes.h"
@@ -20,5 +21,17 @@ static_assert(kMaxMargin + kNumTextSize + kNumberGap <= kBodyLeadSize,
 
 // Room for an ordinary joined line (a carried tail and a chunk) without growing.
 inline constexpr size_t kLineReserve = 512;
+
+// The pre-scan counts a file in threads from this size on; below it, the
+// threads would cost more than they save.
+inline constexpr int64_t kThreadedScanMin = 4 * 1024 * 1024;
+
+// The most threads, and ranges, of one pre-scan: beyond four, reading the file
+// costs more than counting it.
+inline constexpr int kMaxScanThreads = 4;
+
+// The search for the line start nearest a range's nominal start reads blocks
+// of this size.
+inline constexpr size_t kSplitBlockSize = 64 * 1024;
 
 #endif  // QUIRLO_LAYOUT_SIZES_H_

@@ -14,6 +14,14 @@ int open_read(const char* path);
 // Reads up to n bytes. Returns the count, 0 at the end of the file, -1 on failure.
 long read_file(int handle, char* buf, size_t n);
 
+// The size of the open file handle names when it is a regular file, else -1:
+// a pipe or a device has no size to split its reading by.
+int64_t regular_file_size(int handle);
+
+// Moves handle's next read to offset bytes from the start. Returns false when
+// it cannot.
+bool seek_file(int handle, int64_t offset);
+
 // Writes n bytes. Returns the count written (less than n when the write came up
 // short), or -1 on failure.
 long write_file(int handle, const char* buf, size_t n);

@@ -35,6 +35,16 @@ long read_file(int handle, char* buf, size_t n) {
   return got;
 }
 
+int64_t regular_file_size(int handle) {
+  struct stat st;
+  if (fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool seek_file(int handle, int64_t offset) {
+  return lseek(handle, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+}
+
 long write_file(int handle, const char* buf, size_t n) {
   ssize_t put;
   do {

@@ -1,0 +1,170 @@
+#include "layout/scan_ranges.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "base/fatal.h"
+#include "input/instream.h"
+#include "layout/layout.h"
+#include "layout/sizes.h"
+#include "platform/files.h"
+#include "settings/settings.h"
+
+namespace {
+
+struct Range {
+  int64_t offset;
+  int64_t length;
+  Layout lay;  // its count, as if the range were a file of its own
+  std::exception_ptr failure;
+  std::string report;  // what fatal_error would have printed
+};
+
+// Counts one range. A failure is kept for the thread that joins the counts,
+// which reports the first in file order; nothing is printed here.
+void count_range(const char* path, Range* r) {
+  keep_fatal_reports(&r->report);
+  InStream* in = nullptr;
+  try {
+    in = open_input_range(path, r->offset, r->length);
+    lay_out_lines(in, r->lay);
+  } catch (...) {
+    r->failure = std::current_exception();
+  }
+  if (in != nullptr) close_input(in);
+  keep_fatal_reports(nullptr);
+}
+
+// The number of ranges that the environment asks for, or that suits a file
+// of size bytes.
+int range_count(int64_t size) {
+  const char* asked = std::getenv("QUIRLO_SCAN_THREADS");
+  if (asked != nullptr && *asked != '\0') {
+    int n = std::atoi(asked);
+    return n < 1 ? 1 : n > kMaxScanThreads ? kMaxScanThreads : n;
+  }
+  if (size < kThreadedScanMin) return 1;
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores < 2 ? 1 : cores < kMaxScanThreads ? static_cast<int>(cores) : kMaxScanThreads;
+}
+
+constexpr int64_t kNoLineStart = -1;
+constexpr int64_t kUnreadable = -2;
+
+// The offset just after the first LF at or after from and before limit:
+// kNoLineStart when there is none, kUnreadable when the file cannot be read.
+int64_t line_start_after(int handle, int64_t from, int64_t limit) {
+  if (from >= limit) return kNoLineStart;
+  if (!seek_file(handle, from)) return kUnreadable;
+  char block[kSplitBlockSize];
+  for (int64_t at = from; at < limit;) {
+    size_t want = static_cast<size_t>(std::min<int64_t>(limit - at, kSplitBlockSize));
+    long got = read_file(handle, block, want);
+    if (got <= 0) return kUnreadable;
+    const void* lf = std::memchr(block, '\n', static_cast<size_t>(got));
+    if (lf != nullptr) return at + (static_cast<const char*>(lf) - block) + 1;
+    at += got;
+  }
+  return kNoLineStart;
+}
+
+// Splits a file of size bytes into count ranges that begin at line starts, or
+// fewer: when a line spans a nominal start, the range before it takes it
+// whole. No ranges when the file cannot be read for the split: it is counted
+// in one pass, which meets the failure in its turn.
+std::vector<Range> split_file(const char* path, int64_t size, int count) {
+  int handle = open_read(path);
+  if (handle < 0) fatal_error("Can't open \"%s\".", path);
+  std::vector<int64_t> starts = {0};
+  for (int k = 1; k < count; ++k) {
+    // The LF may stand at the byte before the nominal start, never at the
+    // byte before the next, so that no two ranges start after one LF.
+    int64_t from = std::max(size * k / count - 1, starts.back());
+    int64_t start = line_start_after(handle, from, size * (k + 1) / count - 1);
+    if (start == kUnreadable) {
+      starts.resize(1);
+      break;
+    }
+    if (start > starts.back()) starts.push_back(start);
+  }
+  close_file(handle);
+  starts.push_back(size);
+  std::vector<Range> ranges;
+  for (size_t k = 0; k + 1 < starts.size(); ++k) {
+    Range r{};
+    r.offset = starts[k];
+    r.length = starts[k + 1] - starts[k];
+    ranges.push_back(r);
+  }
+  return ranges;
+}
+
+// The slot at which the page after the one holding slot begins, as a form
+// feed's page break finds it.
+int64_t next_page_start(int64_t slot) {
+  return slot + Settings.BodyLines - (slot - 1) % Settings.BodyLines;
+}
+
+// Adds the count of range, which follows what lay has counted, to lay.
+void join_count(Layout& lay, const Layout& range) {
+  if (range.FirstBreakSlot == 0) {
+    lay.BodyLineNo += range.BodyLineNo - 1;
+  } else {
+    int64_t at_break = lay.BodyLineNo + range.FirstBreakSlot - 1;
+    if (lay.FirstBreakSlot == 0) lay.FirstBreakSlot = at_break;
+    lay.BodyLineNo =
+        next_page_start(at_break) + (range.BodyLineNo - next_page_start(range.FirstBreakSlot));
+  }
+  lay.TextSlots += range.TextSlots;
+  lay.LineBreaks += range.LineBreaks;
+  lay.TabOverflow = lay.TabOverflow || range.TabOverflow;
+}
+
+// Counts every range, the first on this thread and each other on a thread of
+// its own (or on this one, when no thread can be had).
+void count_ranges(const char* path, std::vector<Range>& ranges) {
+  std::vector<std::thread> workers;
+  size_t started = 1;
+  try {
+    for (; started < ranges.size(); ++started)
+      workers.emplace_back(count_range, path, &ranges[started]);
+  } catch (const std::system_error&) {
+  }
+  count_range(path, &ranges[0]);
+  for (std::thread& w : workers)
+    w.join();
+  for (size_t k = started; k < ranges.size(); ++k)
+    count_range(path, &ranges[k]);
+}
+
+}  // namespace
+
+void count_file_slots(const char* path, Layout& lay) {
+  InStream* in = open_input(path);
+  int64_t size = regular_file_size(in->handle);
+  int count = range_count(size);
+  std::vector<Range> ranges;
+  if (count > 1 && size > 0) ranges = split_file(path, size, count);
+  if (ranges.size() < 2) {
+    lay_out_lines(in, lay);
+    close_input(in);
+    return;
+  }
+  close_input(in);
+  for (Range& r : ranges)
+    r.lay = lay;
+  count_ranges(path, ranges);
+  for (Range& r : ranges) {
+    if (r.failure) {
+      if (!r.report.empty()) fatal_error("%s", r.report.c_str());
+      std::rethrow_exception(r.failure);
+    }
+    join_count(lay, r.lay);
+  }
+}

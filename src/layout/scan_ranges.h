@@ -1,0 +1,21 @@
+// The pre-scan's count of a large file, in a few threads. The file is split at
+// line starts into ranges; each range is counted on its own, as if it were a
+// file of its own, and the counts are joined in file order. The slots that a
+// range takes depend on where it starts only up to its first form feed, whose
+// page break starts a page; from there on they are the same wherever the range
+// starts. So the join gives what one pass over the whole file gives.
+
+#ifndef QUIRLO_LAYOUT_SCAN_RANGES_H_
+#define QUIRLO_LAYOUT_SCAN_RANGES_H_
+
+#include "layout/emit.h"
+
+// Counts the slots of the file at path into lay as lay_out_lines counts them,
+// and ends the run for the failure that comes first in the file. Threads for
+// a file of at least kThreadedScanMin bytes; the environment variable
+// QUIRLO_SCAN_THREADS, from 1 to kMaxScanThreads, sets their number for any
+// file, so that tests can compare the two ways on small files.
+// REQUIRES: lay comes from start_layout for counting.
+void count_file_slots(const char* path, Layout& lay);
+
+#endif  // QUIRLO_LAYOUT_SCAN_RANGES_H_
