@@ -1,7 +1,7 @@
 // File operations that fail or come up short, injected into the real binary
-// by the preloaded shim of tests/fault/ (QUIRLO_FAULT, QUIRLO_FAULT_LOG), and
-// a real limit on file size. Every failure ends the run with its report and
-// status 1; a read that only comes up short changes nothing.
+// by the preloaded shim of tests/fault/ (QUIRLO_FAULT, QUIRLO_FAULT_LOG).
+// Every failure ends the run with its report and status 1; a read that only
+// comes up short changes nothing. A real limit on file size: output_test.cc.
 
 #include <cstdlib>
 #include <map>
@@ -205,34 +205,4 @@ TEST(FaultSweep, ShimFindsTheCallsItIsAskedFor) {
   // And a fault on a call it makes is seen.
   RunResult hit = run_under_shim(s, {"a.txt"}, "read:1:fail:a.txt");
   EXPECT_EQ(hit.out, kBanner + error_report("Can't read \"a.txt\"."));
-}
-
-// The system's own limit on the size of a file makes a write fail as a full
-// disk does (EFBIG, or a short write at the limit).
-TEST(FullDisk, AWriteThatFailsEndsTheRunWithItsReportAndLeavesNothing) {
-  struct {
-    const char* sided;
-    const char* full;  // the file that passes the limit first
-    int lines;         // of text: 10 reach the file at its close, 10000 before
-  } cases[] = {
-      {"1", "QUIRLO.OUT", 10},
-      {"1", "QUIRLO.OUT", 10000},
-      {"2", "QUIRLO.ODD", 10},  // the blank even page stays below the limit
-      {"2", "QUIRLO.ODD", 10000},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.full) + " with " + std::to_string(c.lines) + " lines");
-    Scratch s;
-    Config config;
-    config.Sided = c.sided;
-    s.write("QUIRLO.CFG", config.text());
-    s.write("a.txt", repeat("a line of text\n", c.lines));
-    Launch launch;
-    launch.max_file_size = 300;
-    RunResult r = s.finish(s.start({"a.txt"}, launch));
-    EXPECT_EQ(visible(r.out),
-              visible(kBanner + error_report(std::string("Can't write \"") + c.full + "\".")));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.files.size(), 2u) << "only QUIRLO.CFG and a.txt are left";
-  }
 }

@@ -101,44 +101,6 @@ TEST(HostileInput, ThousandsOfFormFeedsGiveAPageEach) {
   EXPECT_TRUE(r.files.at("QUIRLO.OUT") == expected) << "not " << kPages << " blank pages";
 }
 
-TEST(HostileInput, NulAndCtrlZFollowTheTextModeCheck) {
-  const std::string kibi = repeat(std::string(15, 'a') + "\n", 64);  // 1024 characters
-  std::vector<std::string> a_lines(kBodyLines, std::string(15, 'a'));
-  struct {
-    const char* name;
-    std::string text;
-    bool plain;
-  } cases[] = {
-      {"NUL as the 1025th character", kibi + std::string("\0x\n", 3), true},
-      {"NUL as the 1024th character", kibi.substr(0, 1023) + std::string("\0x\n", 3), false},
-      {"NUL behind 2000 CRs, which the check drops", std::string(2000, '\r') + '\0', false},
-      {"NUL behind a Ctrl-Z, which ends the check", std::string("ab\x1a\0cd\n", 7), true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    RunResult r = run_small(c.text);
-    if (!c.plain) {
-      EXPECT_EQ(r.out, std::string(kBanner) + "\n\nNo output.\n\n");
-      EXPECT_EQ(r.err, "\r\na.txt: NULL character encountered.  \"a.txt\" is non-ASCII.");
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
-      continue;
-    }
-    EXPECT_EQ(r.status, 0) << r.out;
-    const std::string& out = r.files.at("QUIRLO.OUT");
-    if (c.text.size() > 1024) {
-      // 65 lines: two full pages of a's, then ten more and the line that
-      // holds the NUL.
-      std::vector<std::string> last(10, std::string(15, 'a'));
-      last.push_back(std::string("\0x", 2));
-      EXPECT_TRUE(out == page(a_lines, 1, 3) + page(a_lines, 2, 3) + page(last, 3, 3))
-          << visible(out);
-    } else {
-      EXPECT_EQ(visible(out), visible(page({std::string("ab\x1a\0cd", 6)}, 1, 1)));
-    }
-  }
-}
-
 TEST(HostileInput, CtrlZIsAnOrdinaryCharacterOfTheText) {
   RunResult r = run_small("one\x1a\n\x1a\ntwo\n\x1a");
   expect_one_page(r, {"one\x1a", "\x1a", "two", "\x1a"}, "\r\na.txt: [1] ");

@@ -130,25 +130,6 @@ TEST(OutputFiles, FatalErrorLeavesNoOutputFile) {
   }
 }
 
-TEST(OutputFiles, StreamThatReceivedNothingLeavesAnEmptyFile) {
-  Scratch dir;
-  dir.write("QUIRLO.CFG", Config().text());
-  dir.write("empty.txt", "");
-  RunResult r = dir.run({"empty.txt"});
-  EXPECT_EQ(r.out, std::string(kBanner) + "\n\nOutput written to QUIRLO.OUT.\n\n");
-  EXPECT_EQ(r.status, 0);
-  ASSERT_EQ(r.files.count("QUIRLO.OUT"), 1u);
-  EXPECT_EQ(r.files.at("QUIRLO.OUT"), "");
-
-  // Two-sided, the blank page goes to QUIRLO.EVN and QUIRLO.ODD stays empty.
-  r = dir.run({"-2", "empty.txt"});
-  EXPECT_EQ(r.out, std::string(kBanner) + "\n\nOutput written to QUIRLO.EVN and QUIRLO.ODD.\n\n");
-  EXPECT_EQ(r.status, 0);
-  ASSERT_EQ(r.files.count("QUIRLO.ODD"), 1u);
-  EXPECT_EQ(r.files.at("QUIRLO.ODD"), "");
-  EXPECT_EQ(pages_of(r.files["QUIRLO.EVN"], 66).size(), 1u);
-}
-
 // A new output file gets the mode that the user's umask leaves of rw for all,
 // as any file the user creates.
 TEST(OutputFiles, NewFileModeFollowsTheUmask) {

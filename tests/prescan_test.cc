@@ -90,6 +90,8 @@ TEST(PreScan, FileWithANulIsSkipped) {
       {"NUL at byte 1000", with_byte(3000, 1000, '\0'), "1"},
       {"NUL at byte 1100 of a CR LF file", with_byte(3000, 1100, '\0', "abcdefg\r\n"), "1"},
       {"NUL at byte 1000, two-sided", with_byte(3000, 1000, '\0'), "2"},
+      {"NUL as the 1024th character", repeat("abcdefghijklmno\n", 64).substr(0, 1023) + '\0', "1"},
+      {"NUL behind 2000 CRs, which the check drops", std::string(2000, '\r') + '\0', "1"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -111,6 +113,8 @@ TEST(PreScan, NulBeyondTheProbeIsNotNoticed) {
   } const cases[] = {
       {"NUL at byte 2000", with_byte(3000, 2000, '\0')},
       {"NUL after a Ctrl-Z", with_byte(300, 20, '\0').replace(9, 1, "\x1a")},
+      {"NUL as the 1025th character", repeat("abcdefghijklmno\n", 64) + std::string("\0x\n", 3)},
+      {"NUL behind a Ctrl-Z as the 3rd byte", std::string("ab\x1a\0cd\n", 7)},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
