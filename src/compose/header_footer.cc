@@ -9,6 +9,7 @@
 #include "compose/sizes.h"
 #include "output/route.h"
 #include "settings/settings.h"
+#include "text/columns.h"
 #include "text/pstring.h"
 #include "text/sizes.h"
 #include "text/strings.h"
@@ -19,11 +20,12 @@ namespace {
 // however long the template makes it: the width test is on the whole.
 struct Expansion {
   char* text;
+  size_t size;  // bytes that text holds
   uint64_t len;
 };
 
 void append(Expansion& e, const char* s, size_t n, bool upper = false) {
-  for (size_t i = 0; i < n && e.len + i < kExpansionSize - 1; ++i) {
+  for (size_t i = 0; i < n && e.len + i < e.size - 1; ++i) {
     e.text[e.len + i] = upper ? to_upper(s[i]) : s[i];
   }
   e.len += n;
@@ -45,6 +47,69 @@ bool take(const char*& p, const char (&word)[N]) {
   return true;
 }
 
+[[noreturn]] void too_wide(int part, uint64_t page_no, uint64_t wide, const char* unit) {
+  fatal_error("%s of page %" PRIu64 " is %" PRIu64 " %s wide; at most %" PRIu64 " fit.",
+              part == kPageTop ? "Header" : "Footer", page_no, wide, unit,
+              static_cast<uint64_t>(Settings.PageWidth + Settings.Numbered));
+}
+
+// The bytes of the fill character that "{c}" at k names, 0 when k names none.
+// With -utf8, c is one character that takes columns, whatever its length.
+size_t fill_char_length(const char* k) {
+  if (k[0] != '{' || k[1] == '\0') return 0;
+  size_t n = 1;
+  if (Settings.Utf8) {
+    CharStep c = next_char(k + 1, strnlen(k + 1, 4));
+    if (c.len == 0 || c.width == 0) return 0;
+    n = c.len;
+  }
+  return k[1 + n] == '}' ? n : 0;
+}
+
+// The width test and the fill of -utf8, which count columns. An expansion
+// that overflows even the larger buffer is too wide whatever its columns: only
+// a flood of zero-width characters could make one. A fill character two
+// columns wide leaves a blank after its copies when the gap is odd.
+void finish_by_columns(Expansion& e, int part, uint64_t page_no, bool has_fill, uint64_t fill_at,
+                       Span fill) {
+  uint64_t width = static_cast<uint64_t>(Settings.PageWidth);
+  if (e.len >= e.size) too_wide(part, page_no, e.len, "bytes");
+  size_t columns = text_columns(e.text, e.len);
+  if (columns > width + Settings.Numbered) too_wide(part, page_no, columns, "columns");
+  if (has_fill && columns < width) {
+    size_t gap = width - columns;
+    size_t fill_width = static_cast<size_t>(next_char(fill.chars, fill.len).width);
+    size_t copies = gap / fill_width;
+    size_t blanks = gap % fill_width;
+    size_t bytes = copies * fill.len + blanks;
+    if (e.len + bytes >= e.size) too_wide(part, page_no, e.len + bytes, "bytes");
+    char* at = e.text + fill_at;
+    std::memmove(at + bytes, at, e.len - fill_at);
+    // Two templates a page: no call per copy.
+    for (size_t i = 0; i < copies * fill.len; ++i)
+      at[i] = fill.chars[i % fill.len];
+    std::memset(at + copies * fill.len, ' ', blanks);
+    e.len += bytes;
+  }
+  e.text[e.len] = '\0';
+}
+
+// The header or footer line: the margin, then the text. With -utf8 the two
+// can pass the 255 bytes of a PString, and go out side by side.
+void put_margin_and_text(const char* margin_text, const char* text, Side side) {
+  if (Settings.Utf8) {
+    put_line({margin_text, std::strlen(margin_text)}, {text, std::strlen(text)}, side);
+    return;
+  }
+  char joined[kPStringMax];
+  size_t margin = std::strlen(margin_text);
+  std::memcpy(joined, margin_text, margin);
+  std::strcpy(joined + margin, text);
+  PString line;
+  convert_str(&line, joined);
+  put_line(span_of(line), side);
+}
+
 const char* choose_template(int part, Side side) {
   if (part == kPageTop) return side == kOddSide ? Settings.OddHeader : Settings.EvenHeader;
   return side == kOddSide ? Settings.OddFooter : Settings.EvenFooter;
@@ -52,16 +117,10 @@ const char* choose_template(int part, Side side) {
 
 void put_template_line(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
                        Side side, const char* margin_text) {
-  char text[kExpansionSize];
+  char text[kColumnExpansionSize];
   expand_template(text, part, choose_template(part, side), file_name, page_no, page_count);
-  char joined[kPStringMax];
-  size_t margin = std::strlen(margin_text);
-  std::memcpy(joined, margin_text, margin);
-  std::strcpy(joined + margin, text);
-  PString line;
-  convert_str(&line, joined);
   if (part == kPageBottom) put_blank_lines(kHeaderGapLines, side);
-  put_line(span_of(line), side);
+  put_margin_and_text(margin_text, text, side);
   if (part == kPageTop) put_blank_lines(kHeaderGapLines, side);
 }
 
@@ -76,12 +135,12 @@ void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint6
   if (part == kPageBottom) put_blank_lines(Settings.BottomMargin, side);
 }
 
-void expand_template(char* dst, int part, const char* tmpl, const char* file_name,
-                     uint64_t page_no, uint64_t page_count) {
-  Expansion e = {dst, 0};
+void expand_template(char* dst, int part, const char* tmpl, const char* file_name, uint64_t page_no,
+                     uint64_t page_count) {
+  Expansion e = {dst, Settings.Utf8 ? kColumnExpansionSize : kExpansionSize, 0};
   bool has_fill = false;
   uint64_t fill_at = 0;
-  char fill_char = ' ';
+  Span fill = {" ", 1};
   for (const char* p = tmpl; *p != '\0';) {
     const char* k = p + 1;
     if (*p != '\\') {
@@ -100,26 +159,28 @@ void expand_template(char* dst, int part, const char* tmpl, const char* file_nam
       if (has_fill) fatal_error("Only one \\hfill allowed.");
       has_fill = true;
       fill_at = e.len;
-      if (k[0] == '{' && k[1] != '\0' && k[2] == '}') {
-        fill_char = k[1];
-        k += 3;
+      size_t n = fill_char_length(k);
+      if (n > 0) {
+        fill = {k + 1, n};
+        k += n + 2;
       }
     } else {
       append(e, p, 1);  // a backslash that starts no keyword is text
     }
     p = k;
   }
+  if (Settings.Utf8) {
+    finish_by_columns(e, part, page_no, has_fill, fill_at, fill);
+    return;
+  }
 
   uint64_t width = static_cast<uint64_t>(Settings.PageWidth);
-  if (e.len > width + Settings.Numbered) {
-    fatal_error("%s of page %" PRIu64 " is %" PRIu64 " characters wide; at most %" PRIu64 " fit.",
-                part == kPageTop ? "Header" : "Footer", page_no, e.len, width + Settings.Numbered);
-  }
+  if (e.len > width + Settings.Numbered) too_wide(part, page_no, e.len, "characters");
   // A text one wider than the page (allowed with line numbers) gets no fill.
   if (has_fill && e.len < width) {
     size_t gap = width - e.len;
     std::memmove(dst + fill_at + gap, dst + fill_at, e.len - fill_at);
-    std::memset(dst + fill_at, fill_char, gap);
+    std::memset(dst + fill_at, fill.chars[0], gap);
     e.len = width;
   }
   dst[e.len] = '\0';

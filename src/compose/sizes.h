@@ -16,10 +16,15 @@ inline constexpr size_t kMaxExpandedLine = kPStringMax;
 // line numbers allow, and a NUL.
 inline constexpr size_t kExpansionSize = kMaxPageWidth + 1 + 1;
 
+// The same with -utf8, where a column can take several bytes: a character of
+// up to four and the zero-width marks that combine with it.
+inline constexpr size_t kColumnExpansionSize = 4096;
+
 // The blanks of the widest left margin and a NUL.
 inline constexpr size_t kMarginTextSize = kMaxMargin + 1;
 
-// A header or footer line is its margin and its expansion, joined in a PString.
+// A header or footer line is its margin and its expansion, joined in a PString
+// (with -utf8 they go out side by side instead).
 static_assert(kMarginTextSize + kExpansionSize <= kPStringMax,
               "a margin and an expanded template fit a PString");
 

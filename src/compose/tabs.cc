@@ -5,6 +5,7 @@
 #include "compose/sizes.h"
 #include "settings/settings.h"
 #include "settings/sizes.h"
+#include "text/columns.h"
 
 int64_t next_tab_stop(int64_t c) {
   int64_t size = Settings.TabSize;
@@ -68,4 +69,29 @@ bool expand_tabs(std::string& line, const char* text, size_t len, size_t first_t
 size_t expand_tabs_into(char* dst, const char* text, size_t len, size_t first_tab) {
   std::memcpy(dst, text, first_tab);
   return first_tab + expand_stretch(dst + first_tab, first_tab, text + first_tab, len - first_tab);
+}
+
+bool expand_tab_columns(std::string& line, const char* text, size_t len, size_t first_tab) {
+  line.append(text, first_tab);
+  if (first_tab == len) return true;
+  // A TAB ends any character before it, so the stretches between TABs are
+  // measured each on its own; only the first joins what line held before.
+  size_t column = text_columns(line.data(), line.size());
+  size_t unexpanded = column;
+  for (size_t i = first_tab; i < len;) {
+    size_t c = column + 1;  // the TAB's column
+    size_t blanks = static_cast<size_t>(next_tab_stop(static_cast<int64_t>(c))) - c;
+    line.append(blanks, ' ');
+    column += blanks;
+    unexpanded += 1;
+    const char* from = text + ++i;
+    const void* tab = std::memchr(from, '\t', len - i);
+    size_t n = tab != nullptr ? static_cast<const char*>(tab) - from : len - i;
+    line.append(from, n);
+    size_t columns = text_columns(from, n);
+    column += columns;
+    unexpanded += columns;
+    i += n;
+  }
+  return tabs_fit(unexpanded, column);
 }

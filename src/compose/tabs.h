@@ -26,6 +26,10 @@ bool expand_tabs(std::string& line, const char* text, size_t len, size_t first_t
 // REQUIRES: dst holds len * kMaxTabSize bytes.
 size_t expand_tabs_into(char* dst, const char* text, size_t len, size_t first_tab);
 
+// expand_tabs for -utf8: the tab stops and the limit count the columns of the
+// characters, not their bytes.
+bool expand_tab_columns(std::string& line, const char* text, size_t len, size_t first_tab);
+
 // Whether a line of unexpanded characters may expand to expanded ones: true
 // unless the TABs took it from kMaxExpandedLine characters or fewer to more.
 bool tabs_fit(size_t unexpanded, size_t expanded);

@@ -7,6 +7,7 @@
 #include "base/fatal.h"
 #include "base/open_list.h"
 #include "platform/files.h"
+#include "text/columns.h"
 #include "text/strings.h"
 
 namespace {
@@ -106,6 +107,10 @@ PString* read_line(PString* line, int limit, InStream* in) {
   std::memcpy(line->text, chunk.chars, chunk.len);
   line->len = static_cast<unsigned char>(chunk.len);
   return line;
+}
+
+void skip_byte_order_mark(InStream* in) {
+  in->next += byte_order_mark(in->buffer, in->filled);
 }
 
 bool input_at_end(const InStream* in) {

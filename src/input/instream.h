@@ -63,6 +63,10 @@ void skip_input(InStream* in, size_t n);
 // byte is left.
 PString* read_line(PString* line, int limit, InStream* in);
 
+// Skips the UTF-8 byte-order mark at the start of the file, if there is one.
+// REQUIRES: nothing has been read from in yet.
+void skip_byte_order_mark(InStream* in);
+
 // Whether every byte of the file has been handed out.
 bool input_at_end(const InStream* in);
 

@@ -10,6 +10,7 @@
 #include "layout/sizes.h"
 #include "settings/settings.h"
 #include "settings/sizes.h"
+#include "text/columns.h"
 
 namespace {
 
@@ -64,6 +65,27 @@ size_t first_tab(const Chunk& piece) {
   return tab != nullptr ? static_cast<const char*>(tab) - piece.text.chars : piece.text.len;
 }
 
+// Cuts the first n bytes off line as a piece of a broken line.
+void cut_piece(Layout& lay, Span& line, size_t n, bool& first_piece) {
+  place_text(lay, {line.chars, n}, false, first_piece);
+  first_piece = false;
+  line.chars += n;
+  line.len -= n;
+  ++lay.LineBreaks;
+}
+
+// With -utf8 a piece holds width columns: it never ends inside a character,
+// zero-width marks after its last column stay with it, and a wide character
+// that would straddle that column starts the next piece. A character cut by
+// the end of the chunk waits, with the rest of the line, for the next one.
+void cut_pieces_by_columns(Layout& lay, Span& line, size_t width, bool& first_piece) {
+  for (;;) {
+    Fit fit = fit_columns(line.chars, line.len, width);
+    if (fit.cut || fit.len == line.len || is_line_end(line.chars[fit.len])) return;
+    cut_piece(lay, line, fit.len, first_piece);
+  }
+}
+
 // The pre-scan notes the first such line and reports it once its byte checks
 // have seen the whole file.
 void tabs_too_long(Layout& lay) {
@@ -83,6 +105,7 @@ void lay_out_lines(InStream* in, Layout& lay) {
   char last[kReadLimit + 1];
   // A line that begins in the chunk, its TABs expanded.
   char expanded[(kReadLimit + 1) * kMaxTabSize];
+  if (Settings.Utf8) skip_byte_order_mark(in);
   for (;;) {
     if (lay.counting && joined.empty()) count_plain_lines(in, lay, width);
     Chunk piece = read_chunk(in, kReadLimit);
@@ -97,12 +120,15 @@ void lay_out_lines(InStream* in, Layout& lay) {
     }
     // Most lines come whole: they are laid out where the stream holds them,
     // or with their TABs expanded beside it. Only a carried tail and what
-    // follows it are joined; tab stops count from the tail's start.
+    // follows it are joined; tab stops count from the tail's start. With
+    // -utf8 a line with TABs is joined too, as its columns are not its bytes.
     Span line = chunk;
     size_t tab = first_tab(piece);
-    bool in_joined = !joined.empty();
+    bool in_joined = !joined.empty() || (Settings.Utf8 && tab < chunk.len);
     if (in_joined) {
-      if (!expand_tabs(joined, chunk.chars, chunk.len, tab)) tabs_too_long(lay);
+      bool fits = Settings.Utf8 ? expand_tab_columns(joined, chunk.chars, chunk.len, tab)
+                                : expand_tabs(joined, chunk.chars, chunk.len, tab);
+      if (!fits) tabs_too_long(lay);
       line = {joined.data(), joined.size()};
     } else if (tab < chunk.len) {
       line = {expanded, expand_tabs_into(expanded, chunk.chars, chunk.len, tab)};
@@ -116,12 +142,11 @@ void lay_out_lines(InStream* in, Layout& lay) {
 
     // Pieces of width characters; the CR LF that ends each on the page comes
     // from put_line, as it trims what would follow them.
-    while (line.len > width && !is_line_end(line.chars[width])) {
-      place_text(lay, {line.chars, width}, false, first_piece);
-      first_piece = false;
-      line.chars += width;
-      line.len -= width;
-      ++lay.LineBreaks;
+    if (Settings.Utf8) {
+      cut_pieces_by_columns(lay, line, width, first_piece);
+    } else {
+      while (line.len > width && !is_line_end(line.chars[width]))
+        cut_piece(lay, line, width, first_piece);
     }
     if (line.len > 0 && line.chars[line.len - 1] != '\n') {
       if (in_joined) {

@@ -6,6 +6,7 @@
 
 #include "compose/tabs.h"
 #include "layout/sizes.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -23,17 +24,22 @@ uint64_t below_ordinary(uint64_t word) {
 }
 
 // The index of the first byte of text below kFirstOrdinary, n if none is.
+// kAscii: a byte above 127 is special too, as with -utf8 only ASCII takes a
+// column a byte.
+template <bool kAscii>
 size_t first_special(const char* text, size_t n) {
+  constexpr uint64_t kHigh = kAscii ? 0x8080808080808080 : 0;
   size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 8 <= n; i += 8) {
       uint64_t word;
       std::memcpy(&word, text + i, 8);
-      uint64_t marks = below_ordinary(word);
+      uint64_t marks = below_ordinary(word) | (word & kHigh);
       if (marks != 0) return i + static_cast<size_t>(std::countr_zero(marks)) / 8;
     }
   }
-  while (i < n && static_cast<unsigned char>(text[i]) >= kFirstOrdinary)
+  while (i < n && static_cast<unsigned char>(text[i]) >= kFirstOrdinary &&
+         (!kAscii || static_cast<unsigned char>(text[i]) < 0x80))
     ++i;
   return i;
 }
@@ -48,10 +54,11 @@ struct PlainLine {
 
 // Measures the line at text, of which n bytes are at hand. kMoreBytes: no
 // line end among them.
+template <bool kAscii>
 Measured measure_line(const char* text, size_t n, PlainLine* line) {
   size_t column = 0;
   for (size_t i = 0;;) {
-    size_t at = i + first_special(text + i, n - i);
+    size_t at = i + first_special<kAscii>(text + i, n - i);
     column += at - i;
     if (at == n) return Measured::kMoreBytes;
     if (text[at] == '\t') {
@@ -70,6 +77,7 @@ Measured measure_line(const char* text, size_t n, PlainLine* line) {
 // Counts the plain lines at the start of window. Returns the bytes they take;
 // *more tells whether the window ended inside a line that a refill may show
 // to be plain.
+template <bool kAscii>
 size_t count_in_window(Span window, Layout& lay, size_t width, bool* more) {
   const size_t chunk = static_cast<size_t>(kReadLimit);
   size_t used = 0;
@@ -77,7 +85,7 @@ size_t count_in_window(Span window, Layout& lay, size_t width, bool* more) {
     size_t left = window.len - used;
     size_t n = left < chunk ? left : chunk;
     PlainLine line;
-    Measured m = measure_line(window.chars + used, n, &line);
+    Measured m = measure_line<kAscii>(window.chars + used, n, &line);
     // A line longer than a chunk comes in pieces, whose TABs count from each
     // carried tail; one that TABs take too far is the layout's to report.
     *more = m == Measured::kMoreBytes && n < chunk;
@@ -97,7 +105,8 @@ void count_plain_lines(InStream* in, Layout& lay, size_t width) {
   for (;;) {
     Span window = input_window(in, static_cast<size_t>(kReadLimit));
     bool more = false;
-    skip_input(in, count_in_window(window, lay, width, &more));
+    skip_input(in, Settings.Utf8 ? count_in_window<true>(window, lay, width, &more)
+                                 : count_in_window<false>(window, lay, width, &more));
     // At the end of the file the last line, without its LF, is the layout's.
     if (!more || in->ended) return;
   }

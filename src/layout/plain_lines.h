@@ -2,7 +2,8 @@
 // that comes whole in one chunk and holds no control character but TABs (and
 // a CR right before its LF) takes max(1, ceil(columns / TextWidth)) slots, as
 // the layout would place it; it is counted where the stream holds it, without
-// building the line. Every other line takes the layout's own way.
+// building the line. With -utf8 so does an ASCII line. Every other line takes
+// the layout's own way.
 
 #ifndef QUIRLO_LAYOUT_PLAIN_LINES_H_
 #define QUIRLO_LAYOUT_PLAIN_LINES_H_

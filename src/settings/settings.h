@@ -39,6 +39,9 @@ struct SettingsRecord {
   bool TabSwitch;
   bool Quiet;  // -q: no banner and no progress notes; results and errors stay
   bool Pdf;    // -pdf: the pages are drawn into QUIRLO.PDF instead
+  // -utf8: the input is UTF-8, and every width counts the columns of its
+  // characters instead of bytes.
+  bool Utf8;
 
   char ConfigFileName[kPathSize];
   char ProgramDir[kPathSize];  // ends in "/" unless empty
