@@ -4,8 +4,9 @@
 //                [--growth "MB ..."]
 //
 // For each corpus (ordinary text, and long lines) it generates the file, runs
-// one warm-up round and then N rounds of QUIRLO one-sided, two-sided and, on
-// ordinary text, one-sided without line numbers; of the peer of each (pr for
+// one warm-up round and then N rounds of QUIRLO one-sided, two-sided, on
+// ordinary text one-sided without line numbers, and one-sided with -utf8 (the
+// corpora are ASCII: the same pages, at nearly the same speed); of the peer of each (pr for
 // ordinary text, expand | fold | pr for long lines); and of the floor of each
 // QUIRLO job (the input read twice, a new file of the output's size written),
 // in an order that turns from round to round. Every QUIRLO output is checked before
@@ -73,6 +74,8 @@ constexpr size_t kFloorBlock = 128 * 1024;
 constexpr double kGoalToPeer = 0.12;
 constexpr double kGoalToFloor = 2.5;
 constexpr long kGoalMemoryKb = 8 * 1024;
+// -utf8 on ASCII text: at most this multiple of the same job without it.
+constexpr double kGoalToBytes = 1.3;
 constexpr double kGoalMemorySpread = 0.10;
 
 struct Options {
@@ -361,14 +364,16 @@ struct Job {
   std::string label;     // its column in the table of rounds
   int sided = 1;         // QUIRLO
   bool numbered = true;  // QUIRLO
+  bool utf8 = false;     // QUIRLO
   int peer = -1;         // QUIRLO: index of its peer job
   int floor = -1;        // QUIRLO: index of its floor job
+  int bytes_job = -1;    // QUIRLO -utf8: index of the same job without it
   int output_of = -1;    // floor: the QUIRLO job whose output size it writes
   std::string command;   // peer
   // Filled as the rounds go.
   uint64_t sum = 0, pages = 0, bytes = 0;
   std::vector<Measure> measures;
-  std::vector<double> to_peer, to_floor;
+  std::vector<double> to_peer, to_floor, to_bytes;
 };
 
 // The jobs of one corpus: QUIRLO -1 and -2 (and, on ordinary text, -1 without
@@ -393,6 +398,7 @@ std::vector<Job> corpus_jobs(const std::string& input, bool long_lines) {
   };
   std::vector<Variant> variants = {{"-1", 1, true}, {"-2", 2, true}};
   if (!long_lines) variants.push_back({"-1 -num-", 1, false});
+  int one_sided = -1;
   for (const Variant& v : variants) {
     int peer = numbered_peer;
     if (!v.numbered) {
@@ -406,7 +412,15 @@ std::vector<Job> corpus_jobs(const std::string& input, bool long_lines) {
     int floor = add(Job::kFloor, std::string("floor ") + v.label, std::string("fl ") + v.label);
     jobs[floor].output_of = q;
     jobs[q].floor = floor;
+    if (one_sided < 0) one_sided = q;
   }
+  // The corpora are ASCII: -utf8 must write the same pages, and cost little.
+  int q = add(Job::kQuirlo, "QUIRLO -1 -utf8", "-1 -utf8");
+  jobs[q] = jobs[one_sided];
+  jobs[q].name = "QUIRLO -1 -utf8";
+  jobs[q].label = "-1 -utf8";
+  jobs[q].utf8 = true;
+  jobs[q].bytes_job = one_sided;
   return jobs;
 }
 
@@ -423,9 +437,13 @@ void run_job(const Options& opt, const std::string& input, std::vector<Job>& job
     case Job::kQuirlo: {
       std::vector<std::string> args;
       if (!job.numbered) args.push_back("-num-");
+      if (job.utf8) args.push_back("-utf8");
       Output o = checked_quirlo(opt, input, job.sided, args, m);
       if (!warm_up && (o.hash != job.sum || o.pages != job.pages || o.bytes != job.bytes)) {
         die("QUIRLO's output changed from one round to the next");
+      }
+      if (job.bytes_job >= 0 && o.hash != jobs[job.bytes_job].sum) {
+        die("-utf8 changed the pages of ASCII text");
       }
       job.sum = o.hash;
       job.pages = o.pages;
@@ -453,6 +471,7 @@ void run_round(const Options& opt, const std::string& input, std::vector<Job>& j
     if (jobs[k].kind != Job::kQuirlo) continue;
     jobs[k].to_peer.push_back(m[k].wall / m[jobs[k].peer].wall);
     jobs[k].to_floor.push_back(m[k].wall / m[jobs[k].floor].wall);
+    if (jobs[k].bytes_job >= 0) jobs[k].to_bytes.push_back(m[k].wall / m[jobs[k].bytes_job].wall);
   }
   std::printf("\n");
 }
@@ -481,6 +500,11 @@ bool print_medians(const std::vector<Job>& jobs, double mb) {
       double to_floor = median(job.to_floor);
       std::printf(" %7.3f %7.2f", to_peer, to_floor);
       ok = ok && to_peer <= kGoalToPeer && to_floor <= kGoalToFloor;
+    }
+    if (job.bytes_job >= 0) {
+      double to_bytes = median(job.to_bytes);
+      std::printf("  %.2f x %s", to_bytes, jobs[job.bytes_job].label.c_str());
+      ok = ok && to_bytes <= kGoalToBytes;
     }
     std::printf("\n");
   }
@@ -633,10 +657,10 @@ int main(int argc, char** argv) {
   bool long_ok = bench_corpus(opt, "long");
   bool growth_ok = opt.growth.empty() || bench_growth(opt);
   std::printf(
-      "\nGoal, median <= %.2f x peer and <= %.1f x floor: ordinary %s, long lines %s;\n"
-      "peak memory <= %ld MB and within %.0f%% across sizes: %s\n",
-      kGoalToPeer, kGoalToFloor, text_ok ? "met" : "NOT met", long_ok ? "met" : "NOT met",
-      kGoalMemoryKb / 1024, kGoalMemorySpread * 100,
+      "\nGoal, median <= %.2f x peer and <= %.1f x floor, -utf8 <= %.1f x -1: ordinary %s,\n"
+      "long lines %s; peak memory <= %ld MB and within %.0f%% across sizes: %s\n",
+      kGoalToPeer, kGoalToFloor, kGoalToBytes, text_ok ? "met" : "NOT met",
+      long_ok ? "met" : "NOT met", kGoalMemoryKb / 1024, kGoalMemorySpread * 100,
       opt.growth.empty() ? "not measured"
       : growth_ok        ? "met"
                          : "NOT met");

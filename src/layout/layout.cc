@@ -79,6 +79,8 @@ void cut_piece(Layout& lay, Span& line, size_t n, bool& first_piece) {
 // that would straddle that column starts the next piece. A character cut by
 // the end of the chunk waits, with the rest of the line, for the next one.
 void cut_pieces_by_columns(Layout& lay, Span& line, size_t width, bool& first_piece) {
+  // No character takes more columns than bytes: most lines need no look.
+  if (line.len <= width) return;
   for (;;) {
     Fit fit = fit_columns(line.chars, line.len, width);
     if (fit.cut || fit.len == line.len || is_line_end(line.chars[fit.len])) return;
@@ -121,10 +123,11 @@ void lay_out_lines(InStream* in, Layout& lay) {
     // Most lines come whole: they are laid out where the stream holds them,
     // or with their TABs expanded beside it. Only a carried tail and what
     // follows it are joined; tab stops count from the tail's start. With
-    // -utf8 a line with TABs is joined too, as its columns are not its bytes.
+    // -utf8 a line with TABs whose columns are not its bytes is joined too.
     Span line = chunk;
     size_t tab = first_tab(piece);
-    bool in_joined = !joined.empty() || (Settings.Utf8 && tab < chunk.len);
+    bool in_joined = !joined.empty() || (Settings.Utf8 && tab < chunk.len &&
+                                         ascii_prefix(chunk.chars, chunk.len) < chunk.len);
     if (in_joined) {
       bool fits = Settings.Utf8 ? expand_tab_columns(joined, chunk.chars, chunk.len, tab)
                                 : expand_tabs(joined, chunk.chars, chunk.len, tab);

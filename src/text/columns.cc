@@ -29,8 +29,9 @@ bool is_cut_start(const char* text, size_t n) {
   return true;
 }
 
-// The number of leading bytes of text that are ASCII. Nearly all text is, so
-// it looks at eight bytes at a time.
+}  // namespace
+
+// Nearly all text is ASCII, so this looks at eight bytes at a time.
 size_t ascii_prefix(const char* text, size_t n) {
   constexpr uint64_t kTops = 0x8080808080808080;
   size_t i = 0;
@@ -49,8 +50,6 @@ size_t ascii_prefix(const char* text, size_t n) {
     ++i;
   return i;
 }
-
-}  // namespace
 
 CharStep next_char(const char* text, size_t n) {
   if (static_cast<unsigned char>(text[0]) < 0x80) return {1, 1};

@@ -25,6 +25,10 @@ CharStep next_char(const char* text, size_t n);
 // byte, as bytes that begin no character do.
 size_t text_columns(const char* text, size_t n);
 
+// The number of leading bytes of text that are ASCII, each of which takes a
+// column.
+size_t ascii_prefix(const char* text, size_t n);
+
 // The longest start of text that takes at most width columns without
 // splitting a character. Zero-width characters after the last column belong
 // to it; a wide character that would straddle the last column does not.
