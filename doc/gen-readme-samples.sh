@@ -106,6 +106,14 @@ cp "$top/examples/QUIRLO.CFG" "$top/examples/sample.txt" .
 } >"$blocks/quiet"
 {
   echo '```'
+  echo '$ grep -v "^$" sample.txt | quirlo -q -'
+  grep -v '^$' sample.txt | "$quirlo" -q - 2>&1 | tr -d '\r'
+  echo '$ head -n 4 QUIRLO.OUT'
+  head -n 4 QUIRLO.OUT | tr -d '\r'
+  echo '```'
+} >"$blocks/stdin"
+{
+  echo '```'
   session -nmu sample.txt | head -n 4
   echo '...'
   echo '```'

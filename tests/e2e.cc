@@ -73,7 +73,8 @@ const char kUsageText[] =
     "                  -pdf             (pages as a PDF file, QUIRLO.PDF)\n"
     "                  -q               (quiet: no banner, no progress notes)\n"
     "                  --help           (this text)\n"
-    "                  --version        (the version)\n\n";
+    "                  --version        (the version)\n\n"
+    "        filename = a text file, or - to read standard input\n\n";
 
 const char kMultipleFilesText[] = "\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n";
 
@@ -142,6 +143,7 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
     dup2(err, STDERR_FILENO);
     close(out);
     close(err);
+    if (launch.stdin_fd >= 0) dup2(launch.stdin_fd, STDIN_FILENO);
     for (int fd : launch.closed)
       close(fd);
     if (launch.max_file_size > 0) {

@@ -17,7 +17,8 @@ const char kUsage[] =
     "                  -pdf             (pages as a PDF file, QUIRLO.PDF)\n"
     "                  -q               (quiet: no banner, no progress notes)\n"
     "                  --help           (this text)\n"
-    "                  --version        (the version)\n\n";
+    "                  --version        (the version)\n\n"
+    "        filename = a text file, or - to read standard input\n\n";
 
 thread_local std::string* kept_report = nullptr;
 

@@ -1,6 +1,7 @@
 #include "compose/date_stamps.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "input/lookup.h"
 #include "platform/clock.h"
@@ -31,4 +32,8 @@ void format_file_time(const FoundFile& entry) {
   int time = entry.time;
   DateTime t = {1980 + (date >> 9), (date >> 5) & 0x0f, date & 0x1f, time >> 11, (time >> 5) & 0x3f};
   format_stamp(Stamps.FileTime, t);
+}
+
+void set_file_time_to_print_time() {
+  std::memcpy(Stamps.FileTime, Stamps.PrintTime, sizeof Stamps.FileTime);
 }

@@ -22,4 +22,7 @@ void format_print_time();
 // Fills FileTime from the packed DOS date and time of the file's entry.
 void format_file_time(const FoundFile& entry);
 
+// Fills FileTime with PrintTime, for an input that has no time of its own.
+void set_file_time_to_print_time();
+
 #endif  // QUIRLO_COMPOSE_DATE_STAMPS_H_

@@ -16,6 +16,9 @@ inline constexpr size_t kProbeBlockSize = 4096;
 // dropped, as DOS text mode would deliver them.
 inline constexpr size_t kPlainTextProbe = 1024;
 
+// One read of standard input as it is copied to its spool.
+inline constexpr size_t kSpoolBlockSize = 64 * 1024;
+
 // The most matching files one argument may name.
 inline constexpr int kMaxFound = 64;
 

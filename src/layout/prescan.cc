@@ -19,12 +19,12 @@ int digit_count(int64_t n) {
 
 }  // namespace
 
-void prescan_file(const char* path, int* digits, uint64_t* pages) {
+void prescan_file(const char* path, const char* name, int* digits, uint64_t* pages) {
   int plain = is_plain_text(path);
   // A file that cannot be opened is no file with a NUL in it: say what it is.
   if (plain == kCantOpen) fatal_error("Can't open \"%s\".", path);
   if (plain == kNotPlainText) {
-    console_note("NULL character encountered.  \"%s\" is non-ASCII.", path);
+    console_note("NULL character encountered.  \"%s\" is non-ASCII.", name);
     *pages = 0;
     return;
   }

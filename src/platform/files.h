@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The handle of standard input, open from the start.
+inline constexpr int kStdinHandle = 0;
+
 // Opens a file for reading, bytes delivered unchanged. Returns a handle, or -1
 // on failure; a directory is a failed open. Never waits for a FIFO's writer.
 int open_read(const char* path);

@@ -20,6 +20,13 @@ inline constexpr size_t kTempNameExtra = 8;
 // REQUIRES: temp holds strlen(final_name) + kTempNameExtra + 1 bytes.
 int create_temp_beside(const char* final_name, char* temp);
 
+// As create_temp_beside, but only the file's owner may read or write it: for
+// a copy of data that nobody else was given, in a directory that others share.
+int create_private_temp_beside(const char* final_name, char* temp);
+
+// The directory for the run's own temporary files: $TMPDIR, or /tmp.
+const char* temp_dir();
+
 // Renames temp to final_name, replacing whatever has that name (the link
 // itself, never what it points to), and forgets temp. Returns false, temp
 // still remembered, when the rename failed.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -86,24 +87,22 @@ size_t temp_prefix(const char* final_name, char* temp) {
   return n;
 }
 
-int open_new(const char* temp) {
+int open_new(const char* temp, mode_t mode) {
   int handle;
   do {
-    handle = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    handle = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   } while (handle < 0 && errno == EINTR);
   return handle;
 }
 
-}  // namespace
-
-int create_temp_beside(const char* final_name, char* temp) {
+int create_temp(const char* final_name, char* temp, mode_t mode) {
   size_t prefix = temp_prefix(final_name, temp);
   temp[prefix + kRandomLetters] = '\0';
   hold_signals();
   int handle = -1;
   for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
     random_letters(temp + prefix);
-    handle = open_new(temp);
+    handle = open_new(temp, mode);
     if (handle >= 0 || errno != EEXIST) break;
   }
   if (handle >= 0 && !remember_temp(temp)) {
@@ -118,6 +117,21 @@ int create_temp_beside(const char* final_name, char* temp) {
   release_signals();
   errno = error;
   return handle;
+}
+
+}  // namespace
+
+int create_temp_beside(const char* final_name, char* temp) {
+  return create_temp(final_name, temp, 0666);
+}
+
+int create_private_temp_beside(const char* final_name, char* temp) {
+  return create_temp(final_name, temp, 0600);
+}
+
+const char* temp_dir() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
 }
 
 bool rename_temp(const char* temp, const char* final_name) {

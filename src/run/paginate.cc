@@ -6,11 +6,13 @@
 #include "compose/date_stamps.h"
 #include "input/instream.h"
 #include "input/lookup.h"
+#include "input/spool.h"
 #include "layout/emit.h"
 #include "layout/layout.h"
 #include "layout/prescan.h"
 #include "output/route.h"
 #include "platform/console.h"
+#include "platform/temp_files.h"
 #include "run/sizes.h"
 #include "settings/settings.h"
 
@@ -32,18 +34,19 @@ void write_blank_page(Layout& lay) {
   close_page(lay);
 }
 
-// Returns whether the file had pages.
-bool paginate_found(const char* full_path) {
-  if (!Settings.Quiet) console_note("\r\n%s: ", full_path);
+// Lays out the file at path, which the notes and the pages call name. Returns
+// whether it had pages.
+bool paginate_found(const char* path, const char* name) {
+  if (!Settings.Quiet) console_note("\r\n%s: ", name);
   int digits = 0;
   uint64_t pages = 0;
-  prescan_file(full_path, &digits, &pages);
+  prescan_file(path, name, &digits, &pages);
   if (pages == 0) return false;
 
-  InStream* in = open_input(full_path);
+  InStream* in = open_input(path);
   bool blank_page_added = Settings.Sided == 2 && pages % 2 == 1;
   if (blank_page_added) ++pages;
-  Layout lay = start_layout(full_path, false, pages, Settings.Numbered ? digits + kNumberGap : 0);
+  Layout lay = start_layout(name, false, pages, Settings.Numbered ? digits + kNumberGap : 0);
   size_pages(widest_line(lay));
   lay_out_lines(in, lay);
   fill_last_page(lay);
@@ -53,9 +56,20 @@ bool paginate_found(const char* full_path) {
   return true;
 }
 
+// Standard input has no file time: its pages show the run's.
+bool paginate_stdin() {
+  char spool[kSpoolPathSize];
+  spool_stdin(spool);
+  set_file_time_to_print_time();
+  bool produced = paginate_found(spool, kStdinName);
+  remove_temp(spool);
+  return produced;
+}
+
 }  // namespace
 
 bool paginate_file(const char* arg) {
+  if (std::strcmp(arg, kStdinName) == 0) return paginate_stdin();
   FoundFile found[kMaxFound];
   int count = find_input_files(arg, kOutputNames, found);
   if (count == 0) {
@@ -69,7 +83,7 @@ bool paginate_file(const char* arg) {
     std::memcpy(full_path, arg, dir_len);
     std::strcpy(full_path + dir_len, found[i].name);
     format_file_time(found[i]);
-    produced = paginate_found(full_path) || produced;
+    produced = paginate_found(full_path, full_path) || produced;
   }
   return produced;
 }

@@ -5,7 +5,7 @@
 
 // Writes the pages of each matching file to the open outputs and returns
 // whether a file had pages. An argument that matches nothing is
-// told on the console.
+// told on the console. "-" is standard input, read to its end first.
 // REQUIRES: arg has at most kMaxPath characters.
 bool paginate_file(const char* arg);
 

@@ -1,0 +1,257 @@
+// "-" as the file argument: standard input, from a pipe, a regular file or
+// /dev/null, laid out as the same bytes in a file would be, and its spool
+// never left behind.
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+
+namespace {
+
+enum class Source { kPipe, kFile, kNull };
+
+const char* name_of(Source s) {
+  return s == Source::kPipe ? "pipe" : s == Source::kFile ? "file" : "/dev/null";
+}
+
+// Header and footer without \filename and \ftime, so that standard input and
+// a named file give the same bytes.
+Config plain_config() {
+  Config c;
+  c.PageHeight = "30";
+  c.EvenHeader = c.OddHeader = "\\page\\hfill\\npages";
+  c.EvenFooter = c.OddFooter = "\\hfill end";
+  return c;
+}
+
+// Lines of several lengths, some broken, some with TABs, over several pages
+// and more than one read of standard input.
+std::string long_text() {
+  std::string text;
+  for (int i = 0; i < 4000; ++i)
+    text += std::to_string(i) + "\t" + sample_text(static_cast<size_t>(i % 170)) + "\n";
+  return text;
+}
+
+// The names in dir.
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+// Runs quirlo with args in s, content arriving on standard input from source,
+// spool files made in tmp. A regular file on standard input lies in s's
+// directory in/, where the run does not see it.
+RunResult run_fed(const Scratch& s, const std::vector<std::string>& args, Source source,
+                  const std::string& content, const std::string& tmp) {
+  // The run may end before it has read everything.
+  std::signal(SIGPIPE, SIG_IGN);
+  Launch launch;
+  launch.env = {{"TMPDIR", tmp}};
+  int ends[2] = {-1, -1};
+  if (source == Source::kPipe) {
+    if (pipe2(ends, O_CLOEXEC) != 0) return {};
+    launch.stdin_fd = ends[0];
+  } else if (source == Source::kFile) {
+    mkdir((s.dir() + "/in").c_str(), 0700);
+    s.write("in/fed", content);
+    launch.stdin_fd = open((s.dir() + "/in/fed").c_str(), O_RDONLY | O_CLOEXEC);
+  } else {
+    launch.stdin_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+  Started started = s.start(args, launch);
+  close(launch.stdin_fd);
+  if (source == Source::kPipe) {
+    for (size_t done = 0; done < content.size();) {
+      ssize_t n = write(ends[1], content.data() + done, content.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    close(ends[1]);
+  }
+  return s.finish(started);
+}
+
+}  // namespace
+
+TEST(StandardInput, GivesThePagesOfTheSameBytesInAFile) {
+  struct {
+    std::vector<std::string> args;  // "-" or the file
+    std::string content;
+  } cases[] = {
+      {{"-"}, "one line\n"},
+      {{"-"}, "no line end"},
+      {{"-"}, long_text()},
+      {{"-2", "-"}, long_text()},
+      {{"-num", "-2", "-"}, "a\n\fb\n"},
+      {{"-"}, ""},
+      {{"-2", "-"}, ""},
+  };
+  for (const auto& c : cases) {
+    for (Source source : {Source::kPipe, Source::kFile, Source::kNull}) {
+      if (source == Source::kNull && !c.content.empty()) continue;
+      Scratch s;
+      s.write("QUIRLO.CFG", plain_config().text());
+      std::string tmp = s.dir() + "/tmp";
+      ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+      std::string what = std::string(name_of(source)) + ", " + std::to_string(c.content.size()) +
+                         " bytes, args " + c.args[0];
+      RunResult fed = run_fed(s, c.args, source, c.content, tmp);
+
+      Scratch named;
+      named.write("QUIRLO.CFG", plain_config().text());
+      named.write("in.txt", c.content);
+      std::vector<std::string> args = c.args;
+      args.back() = "in.txt";
+      RunResult file = named.run(args);
+
+      EXPECT_EQ(fed.status, file.status) << what;
+      EXPECT_EQ(visible(fed.out), visible(file.out)) << what;
+      std::string err = file.err;
+      err.replace(err.find("in.txt"), 6, "-");
+      EXPECT_EQ(visible(fed.err), visible(err)) << what;
+      fed.files.erase("QUIRLO.CFG");
+      file.files.erase("QUIRLO.CFG");
+      file.files.erase("in.txt");
+      EXPECT_EQ(fed.files, file.files) << what;
+      EXPECT_TRUE(names_in(tmp).empty()) << what << ": a spool was left behind";
+    }
+  }
+}
+
+TEST(StandardInput, IsNamedDashAndDatedByTheRun) {
+  Scratch s;
+  Config c = plain_config();
+  c.OddHeader = "\\filename|\\ftime|\\ptime";
+  s.write("QUIRLO.CFG", c.text());
+  std::string tmp = s.dir() + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  RunResult r = run_fed(s, {"-"}, Source::kPipe, "text\n", tmp);
+  ASSERT_EQ(r.status, 0) << visible(r.out);
+  EXPECT_EQ(r.err, "\r\n-: [1] ");
+  std::string header = lines_of(r.files["QUIRLO.OUT"]).at(3).substr(10);
+  ASSERT_EQ(header.size(), 3 + 2 * 18u) << header;
+  EXPECT_EQ(header.substr(0, 2), "-|");
+  EXPECT_EQ(header.substr(2, 18), header.substr(21, 18)) << "\\ftime is the run's time";
+}
+
+TEST(StandardInput, SpoolGoesAfterAnErrorAndNothingIsLaidOutForAFaultyInput) {
+  struct {
+    std::string content;
+    std::string out;  // after the banner
+    std::string err;
+  } cases[] = {
+      {"a\fb\n", error_report("FormFeed (ASCII 12) character NOT at the beginning of a line."),
+       "\r\n-: "},
+      {std::string("a\0b\n", 4), "\n\nNo output.\n\n",
+       "\r\n-: NULL character encountered.  \"-\" is non-ASCII."},
+  };
+  for (const auto& c : cases) {
+    Scratch s;
+    s.write("QUIRLO.CFG", plain_config().text());
+    std::string tmp = s.dir() + "/tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    RunResult r = run_fed(s, {"-"}, Source::kPipe, c.content, tmp);
+    EXPECT_EQ(visible(r.out), visible(kBanner + c.out));
+    EXPECT_EQ(visible(r.err), visible(c.err));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files.size(), 1u) << "only the configuration";
+    EXPECT_TRUE(names_in(tmp).empty()) << "a spool was left behind";
+  }
+}
+
+TEST(StandardInput, FailuresOfTheSpoolAreReported) {
+  Scratch s;
+  s.write("QUIRLO.CFG", plain_config().text());
+  std::string tmp = s.dir() + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+
+  // Standard input that cannot be read: a directory.
+  Launch dir;
+  dir.env = {{"TMPDIR", tmp}};
+  dir.stdin_fd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  RunResult unreadable = s.finish(s.start({"-"}, dir));
+  close(dir.stdin_fd);
+  EXPECT_EQ(unreadable.out, kBanner + error_report("Can't read \"-\"."));
+  EXPECT_EQ(unreadable.status, 1);
+
+  // Nowhere to put the spool.
+  RunResult no_tmp = run_fed(s, {"-"}, Source::kPipe, "text\n", s.dir() + "/none");
+  EXPECT_EQ(no_tmp.out,
+            kBanner + error_report("Can't create a temporary file in \"" + s.dir() + "/none\"."));
+  EXPECT_EQ(no_tmp.status, 1);
+
+  // A spool that cannot be written to its end, as on a full disk.
+  Launch full;
+  full.env = {{"TMPDIR", tmp}};
+  full.max_file_size = 4096;
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  full.stdin_fd = ends[0];
+  Started started = s.start({"-"}, full);
+  close(ends[0]);
+  std::string text = long_text();
+  // Less than a pipe holds, so the write never waits for the run.
+  ASSERT_EQ(write(ends[1], text.data(), 16384), 16384);
+  close(ends[1]);
+  RunResult r = s.finish(started);
+  std::string start = kBanner + std::string("\n!*** ERROR ***! Can't write \"") + tmp + "/.quirlo-stdin.";
+  EXPECT_EQ(r.out.substr(0, start.size()), start) << visible(r.out);
+  EXPECT_EQ(r.status, 1);
+  for (const RunResult* each : {&unreadable, &no_tmp, &r})
+    EXPECT_EQ(each->files.size(), 1u) << "only the configuration";
+  EXPECT_TRUE(names_in(tmp).empty()) << "a spool was left behind";
+}
+
+TEST(StandardInput, SpoolIsPrivateAndGoesOnASignal) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    // A shell may have started the tests with the signal ignored, which the
+    // run would then keep.
+    std::signal(sig, SIG_DFL);
+    Scratch s;
+    s.write("QUIRLO.CFG", plain_config().text());
+    std::string tmp = s.dir() + "/tmp";
+    ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+    Launch launch;
+    launch.env = {{"TMPDIR", tmp}};
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    launch.stdin_fd = ends[0];
+    Started started = s.start({"-"}, launch);
+    close(ends[0]);
+    ASSERT_EQ(write(ends[1], "text\n", 5), 5);  // and standard input stays open
+
+    std::vector<std::string> spooled;
+    for (int i = 0; i < 2000 && spooled.empty(); ++i) {
+      usleep(1000);
+      spooled = names_in(tmp);
+    }
+    ASSERT_EQ(spooled.size(), 1u) << "no spool appeared";
+    struct stat st;
+    ASSERT_EQ(stat((tmp + "/" + spooled[0]).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "others may read the spool";
+
+    kill(started.pid, sig);
+    close(ends[1]);
+    RunResult r = s.finish(started);
+    EXPECT_EQ(r.status, 128 + sig);
+    EXPECT_TRUE(names_in(tmp).empty()) << "signal " << sig << " left the spool";
+    EXPECT_EQ(r.files.size(), 1u) << "only the configuration";
+  }
+}
