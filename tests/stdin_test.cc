@@ -3,6 +3,7 @@
 // never left behind.
 
 #include <csignal>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -55,36 +56,54 @@ std::vector<std::string> names_in(const std::string& dir) {
   return names;
 }
 
+// Starts quirlo with args in s, spool files made in tmp, standard input the
+// read end of a new pipe; *feed is its write end.
+Started start_piped(const Scratch& s, const std::vector<std::string>& args, const std::string& tmp,
+                    int* feed, long max_file_size = 0) {
+  // The run may end before it has read everything.
+  std::signal(SIGPIPE, SIG_IGN);
+  Launch launch;
+  launch.env = {{"TMPDIR", tmp}};
+  launch.max_file_size = max_file_size;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  launch.stdin_fd = ends[0];
+  Started started = s.start(args, launch);
+  close(ends[0]);
+  *feed = ends[1];
+  return started;
+}
+
+void write_all(int fd, const std::string& content) {
+  for (size_t done = 0; done < content.size();) {
+    ssize_t n = write(fd, content.data() + done, content.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+}
+
 // Runs quirlo with args in s, content arriving on standard input from source,
 // spool files made in tmp. A regular file on standard input lies in s's
 // directory in/, where the run does not see it.
 RunResult run_fed(const Scratch& s, const std::vector<std::string>& args, Source source,
                   const std::string& content, const std::string& tmp) {
-  // The run may end before it has read everything.
-  std::signal(SIGPIPE, SIG_IGN);
+  if (source == Source::kPipe) {
+    int feed;
+    Started started = start_piped(s, args, tmp, &feed);
+    write_all(feed, content);
+    close(feed);
+    return s.finish(started);
+  }
   Launch launch;
   launch.env = {{"TMPDIR", tmp}};
-  int ends[2] = {-1, -1};
-  if (source == Source::kPipe) {
-    if (pipe2(ends, O_CLOEXEC) != 0) return {};
-    launch.stdin_fd = ends[0];
-  } else if (source == Source::kFile) {
+  if (source == Source::kFile) {
     mkdir((s.dir() + "/in").c_str(), 0700);
     s.write("in/fed", content);
-    launch.stdin_fd = open((s.dir() + "/in/fed").c_str(), O_RDONLY | O_CLOEXEC);
-  } else {
-    launch.stdin_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   }
+  std::string path = source == Source::kFile ? s.dir() + "/in/fed" : "/dev/null";
+  launch.stdin_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   Started started = s.start(args, launch);
   close(launch.stdin_fd);
-  if (source == Source::kPipe) {
-    for (size_t done = 0; done < content.size();) {
-      ssize_t n = write(ends[1], content.data() + done, content.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    close(ends[1]);
-  }
   return s.finish(started);
 }
 
@@ -198,18 +217,11 @@ TEST(StandardInput, FailuresOfTheSpoolAreReported) {
   EXPECT_EQ(no_tmp.status, 1);
 
   // A spool that cannot be written to its end, as on a full disk.
-  Launch full;
-  full.env = {{"TMPDIR", tmp}};
-  full.max_file_size = 4096;
-  int ends[2];
-  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-  full.stdin_fd = ends[0];
-  Started started = s.start({"-"}, full);
-  close(ends[0]);
-  std::string text = long_text();
+  int feed;
+  Started started = start_piped(s, {"-"}, tmp, &feed, 4096);
   // Less than a pipe holds, so the write never waits for the run.
-  ASSERT_EQ(write(ends[1], text.data(), 16384), 16384);
-  close(ends[1]);
+  write_all(feed, long_text().substr(0, 16384));
+  close(feed);
   RunResult r = s.finish(started);
   std::string start = kBanner + std::string("\n!*** ERROR ***! Can't write \"") + tmp + "/.quirlo-stdin.";
   EXPECT_EQ(r.out.substr(0, start.size()), start) << visible(r.out);
@@ -228,14 +240,9 @@ TEST(StandardInput, SpoolIsPrivateAndGoesOnASignal) {
     s.write("QUIRLO.CFG", plain_config().text());
     std::string tmp = s.dir() + "/tmp";
     ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
-    Launch launch;
-    launch.env = {{"TMPDIR", tmp}};
-    int ends[2];
-    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    launch.stdin_fd = ends[0];
-    Started started = s.start({"-"}, launch);
-    close(ends[0]);
-    ASSERT_EQ(write(ends[1], "text\n", 5), 5);  // and standard input stays open
+    int feed;
+    Started started = start_piped(s, {"-"}, tmp, &feed);
+    write_all(feed, "text\n");  // and standard input stays open
 
     std::vector<std::string> spooled;
     for (int i = 0; i < 2000 && spooled.empty(); ++i) {
@@ -248,7 +255,7 @@ TEST(StandardInput, SpoolIsPrivateAndGoesOnASignal) {
     EXPECT_EQ(st.st_mode & 077, 0u) << "others may read the spool";
 
     kill(started.pid, sig);
-    close(ends[1]);
+    close(feed);
     RunResult r = s.finish(started);
     EXPECT_EQ(r.status, 128 + sig);
     EXPECT_TRUE(names_in(tmp).empty()) << "signal " << sig << " left the spool";
