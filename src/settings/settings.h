@@ -58,7 +58,8 @@ void reset_settings();
 // Body lines per page: the page height less the top and bottom blocks.
 int body_lines();
 
-// Characters of text per body line: the number field takes 5 of the width.
+// Characters of text per body line: line numbers take kNumberAllowance of the
+// width.
 int text_width();
 
 // The two sides of the sheets. One-sided printing prints on the odd side only.
