@@ -5,7 +5,8 @@
 //
 // For each corpus (ordinary text, and long lines) it generates the file, runs
 // one warm-up round and then N rounds of QUIRLO one-sided, two-sided, on
-// ordinary text one-sided without line numbers, and one-sided with -utf8 (the
+// ordinary text one-sided without line numbers, one-sided over the output of
+// the run before (written and synced first), and one-sided with -utf8 (the
 // corpora are ASCII: the same pages, at nearly the same speed); of the peer of each (pr for
 // ordinary text, expand | fold | pr for long lines); and of the floor of each
 // QUIRLO job (the input read twice, a new file of the output's size written),
@@ -262,11 +263,12 @@ void check_footer(const std::string& footer, uint64_t pages, const std::string& 
 }
 
 // One QUIRLO run with the extra args, its output checked: the pages and the
-// checksum of its files, and their size together.
+// checksum of its files, and their size together. Earlier outputs are removed
+// first, unless the run is to replace them (over_last).
 Output checked_quirlo(const Options& opt, const std::string& input, int sided,
-                      const std::vector<std::string>& extra, Measure* m) {
+                      const std::vector<std::string>& extra, Measure* m, bool over_last = false) {
   for (const char* name : {"QUIRLO.OUT", "QUIRLO.ODD", "QUIRLO.EVN"}) {
-    unlink((opt.dir + "/" + name).c_str());
+    if (!over_last) unlink((opt.dir + "/" + name).c_str());
   }
   std::vector<std::string> argv = {opt.quirlo, sided == 1 ? "-1" : "-2"};
   argv.insert(argv.end(), extra.begin(), extra.end());
@@ -361,15 +363,16 @@ std::string generate(const Options& opt, const char* kind, int mb) {
 struct Job {
   enum Kind { kQuirlo, kPeer, kFloor } kind;
   std::string name;
-  std::string label;     // its column in the table of rounds
-  int sided = 1;         // QUIRLO
-  bool numbered = true;  // QUIRLO
-  bool utf8 = false;     // QUIRLO
-  int peer = -1;         // QUIRLO: index of its peer job
-  int floor = -1;        // QUIRLO: index of its floor job
-  int bytes_job = -1;    // QUIRLO -utf8: index of the same job without it
-  int output_of = -1;    // floor: the QUIRLO job whose output size it writes
-  std::string command;   // peer
+  std::string label;       // its column in the table of rounds
+  int sided = 1;           // QUIRLO
+  bool numbered = true;    // QUIRLO
+  bool utf8 = false;       // QUIRLO
+  bool over_last = false;  // QUIRLO: the output of the run before it is left in place
+  int peer = -1;           // QUIRLO: index of its peer job
+  int floor = -1;          // QUIRLO: index of its floor job
+  int bytes_job = -1;      // QUIRLO -utf8: index of the same job without it
+  int output_of = -1;      // floor: the QUIRLO job whose output size it writes
+  std::string command;     // peer
   // Filled as the rounds go.
   uint64_t sum = 0, pages = 0, bytes = 0;
   std::vector<Measure> measures;
@@ -421,6 +424,14 @@ std::vector<Job> corpus_jobs(const std::string& input, bool long_lines) {
   jobs[q].label = "-1 -utf8";
   jobs[q].utf8 = true;
   jobs[q].bytes_job = one_sided;
+  // A user runs QUIRLO again: its outputs replace those of the run before.
+  if (!long_lines) {
+    q = add(Job::kQuirlo, "QUIRLO -1 again", "-1 again");
+    jobs[q] = jobs[one_sided];
+    jobs[q].name = "QUIRLO -1 again";
+    jobs[q].label = "-1 again";
+    jobs[q].over_last = true;
+  }
   return jobs;
 }
 
@@ -438,7 +449,14 @@ void run_job(const Options& opt, const std::string& input, std::vector<Job>& job
       std::vector<std::string> args;
       if (!job.numbered) args.push_back("-num-");
       if (job.utf8) args.push_back("-utf8");
-      Output o = checked_quirlo(opt, input, job.sided, args, m);
+      if (job.over_last) {
+        // The output to replace, written and on the disk as a run of a while
+        // ago would have left it.
+        Measure before;
+        checked_quirlo(opt, input, job.sided, args, &before);
+        sync();
+      }
+      Output o = checked_quirlo(opt, input, job.sided, args, m, job.over_last);
       if (!warm_up && (o.hash != job.sum || o.pages != job.pages || o.bytes != job.bytes)) {
         die("QUIRLO's output changed from one round to the next");
       }
