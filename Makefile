@@ -21,6 +21,9 @@ FUZZ_SMOKE_SECONDS ?= 8
 BENCH_MB ?= 200
 BENCH_ROUNDS ?= 5
 BENCH_GROWTH ?= 20 200 1000
+# The PDF row: corpus size in MB (0: none) and rounds.
+BENCH_PDF_MB ?= 50
+BENCH_PDF_ROUNDS ?= 3
 
 # The Debian packages that building and testing need; tools/ensure-packages.sh
 # installs the missing ones as root, or prints the command that does.
@@ -100,7 +103,7 @@ bench: build
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target quirlo_corpus quirlo_bench
 	@$(BUILD_DIR)/quirlo_bench --quirlo $(BUILD_DIR)/quirlo --corpus $(BUILD_DIR)/quirlo_corpus \
 	  --dir $(BUILD_DIR)/bench --mb $(BENCH_MB) --rounds $(BENCH_ROUNDS) \
-	  --growth "$(BENCH_GROWTH)"
+	  --growth "$(BENCH_GROWTH)" --pdf-mb $(BENCH_PDF_MB) --pdf-rounds $(BENCH_PDF_ROUNDS)
 
 # Configured again only when PREFIX or a switch changed, so that a `sudo make
 # install` after `make release` writes nothing into the tree but the manifest.

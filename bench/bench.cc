@@ -1,7 +1,7 @@
 // The benchmark: QUIRLO against GNU pr on the same text, side by side.
 //
 //   quirlo_bench --quirlo BIN --corpus BIN --dir DIR [--mb N] [--rounds N]
-//                [--growth "MB ..."]
+//                [--growth "MB ..."] [--pdf-mb N] [--pdf-rounds N]
 //
 // For each corpus (ordinary text, and long lines) it generates the file, runs
 // one warm-up round and then N rounds of QUIRLO one-sided, two-sided, on
@@ -15,8 +15,11 @@
 // same page count in QUIRLO.ODD and QUIRLO.EVN, and a last footer that shows
 // the page count as its last page number. Its checksum must be the same in
 // every round; it is printed so that an optimisation can be shown to leave
-// the output byte for byte as it was. Last, QUIRLO runs on ordinary corpora of
-// the growth sizes to compare their speed and peak memory.
+// the output byte for byte as it was. Then QUIRLO runs on ordinary corpora of
+// the growth sizes to compare their speed and peak memory. Last, QUIRLO -1
+// draws an ordinary corpus as a PDF (-pdf) beside its text run, the pages
+// of each counted, and its peak memory is compared with that of a corpus a
+// tenth of the size.
 //
 //   quirlo_bench --floor INPUT OUTPUT BYTES
 //
@@ -87,6 +90,8 @@ struct Options {
   int mb = 200;
   int rounds = 5;
   std::vector<int> growth = {20, 200, 1000};
+  int pdf_mb = 50;  // 0: no PDF row
+  int pdf_rounds = 3;
 };
 
 struct Measure {
@@ -604,6 +609,91 @@ bool bench_growth(const Options& opt) {
   return ok;
 }
 
+// A PDF that QUIRLO wrote: whole (its header and its end-of-file mark), and
+// its page count, which the page tree's /Count gives.
+uint64_t check_pdf(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) die("no output " + path);
+  std::string pdf(static_cast<size_t>(file_size(path)), '\0');
+  if (read(fd, pdf.data(), pdf.size()) != static_cast<ssize_t>(pdf.size()))
+    die("cannot read " + path);
+  close(fd);
+  const std::string eof = "%%EOF\n";
+  if (pdf.compare(0, 5, "%PDF-") != 0 || pdf.size() < eof.size() ||
+      pdf.compare(pdf.size() - eof.size(), eof.size(), eof) != 0) {
+    die(path + " is not a whole PDF");
+  }
+  size_t count = pdf.rfind("/Count ");
+  if (count == std::string::npos) die(path + ": no page count");
+  return std::strtoull(pdf.c_str() + count + 7, nullptr, 10);
+}
+
+// QUIRLO -1 -pdf on input, checked to have as many pages as the text run.
+Measure checked_pdf(const Options& opt, const std::string& input, uint64_t pages) {
+  std::string pdf = opt.dir + "/QUIRLO.PDF";
+  unlink(pdf.c_str());
+  Measure m = run({opt.quirlo, "-1", "-pdf", input}, opt.dir);
+  uint64_t drawn = check_pdf(pdf);
+  if (drawn != pages) {
+    die("QUIRLO.PDF has " + std::to_string(drawn) + " pages, QUIRLO.OUT " + std::to_string(pages));
+  }
+  unlink(pdf.c_str());
+  return m;
+}
+
+// The PDF of an ordinary corpus against its text run, round by round; then
+// the PDF's peak memory on a corpus a tenth of the size. Cairo writes each page
+// as it ends, so memory must not grow with the file.
+void bench_pdf(const Options& opt) {
+  std::string input = generate(opt, "text", opt.pdf_mb);
+  double mb = static_cast<double>(file_size(opt.dir + "/" + input)) / 1e6;
+  std::printf("\nPDF: %s, %.1f MB, QUIRLO -1 and QUIRLO -1 -pdf; wall seconds by round:\n",
+              input.c_str(), mb);
+  std::printf("%-6s %11s %11s %9s\n", "round", "-1", "-1 -pdf", "pdf/text");
+  std::vector<Measure> text_runs;
+  std::vector<Measure> pdf_runs;
+  std::vector<double> ratios;
+  uint64_t pages = 0;
+  for (int round = 0; round <= opt.pdf_rounds; ++round) {
+    Measure text;
+    pages = checked_quirlo(opt, input, 1, {}, &text).pages;
+    Measure pdf = checked_pdf(opt, input, pages);
+    std::printf("%-6s %11.3f %11.3f %9.1f\n", round == 0 ? "warm" : std::to_string(round).c_str(),
+                text.wall, pdf.wall, pdf.wall / text.wall);
+    if (round == 0) continue;
+    text_runs.push_back(text);
+    pdf_runs.push_back(pdf);
+    ratios.push_back(pdf.wall / text.wall);
+  }
+  unlink((opt.dir + "/QUIRLO.OUT").c_str());
+  Measure text = median_measure(text_runs);
+  Measure pdf = median_measure(pdf_runs);
+  std::printf("%-18s | %7s %7s %6s %6s\n", "median", "MB/s", "wall s", "CPU s", "RSS MB");
+  std::printf("%-18s | %7.1f %7.3f %6.2f %6.2f\n", "QUIRLO -1", mb / text.wall, text.wall, text.cpu,
+              static_cast<double>(text.rss_kb) / 1024);
+  std::printf("%-18s | %7.1f %7.3f %6.2f %6.2f\n", "QUIRLO -1 -pdf", mb / pdf.wall, pdf.wall,
+              pdf.cpu, static_cast<double>(pdf.rss_kb) / 1024);
+  std::printf("pdf/text wall time %.1f; %llu pages, %.0f pages/s\n", median(ratios),
+              static_cast<unsigned long long>(pages), static_cast<double>(pages) / pdf.wall);
+  unlink((opt.dir + "/" + input).c_str());
+
+  int small_mb = std::max(1, opt.pdf_mb / 10);
+  std::string small = generate(opt, "text", small_mb);
+  std::vector<Measure> small_runs;
+  for (int i = 0; i < kGrowthRuns; ++i) {
+    Measure m;
+    uint64_t small_pages = checked_quirlo(opt, small, 1, {}, &m).pages;
+    small_runs.push_back(checked_pdf(opt, small, small_pages));
+  }
+  unlink((opt.dir + "/QUIRLO.OUT").c_str());
+  unlink((opt.dir + "/" + small).c_str());
+  long small_rss = median_measure(small_runs).rss_kb;
+  std::printf("-pdf peak RSS: %.2f MB at %d MB, %.2f MB at %d MB (%+.1f%%)\n",
+              static_cast<double>(small_rss) / 1024, small_mb,
+              static_cast<double>(pdf.rss_kb) / 1024, opt.pdf_mb,
+              100.0 * static_cast<double>(pdf.rss_kb - small_rss) / static_cast<double>(small_rss));
+}
+
 Options parse(int argc, char** argv) {
   Options opt;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -619,6 +709,10 @@ Options parse(int argc, char** argv) {
       opt.mb = std::atoi(value.c_str());
     } else if (key == "--rounds") {
       opt.rounds = std::atoi(value.c_str());
+    } else if (key == "--pdf-mb") {
+      opt.pdf_mb = std::atoi(value.c_str());
+    } else if (key == "--pdf-rounds") {
+      opt.pdf_rounds = std::atoi(value.c_str());
     } else if (key == "--growth") {
       opt.growth.clear();
       for (const char* p = value.c_str(); *p != '\0';) {
@@ -634,7 +728,7 @@ Options parse(int argc, char** argv) {
   }
   if (opt.quirlo.empty() || opt.corpus.empty() || opt.dir.empty() || opt.rounds < 1) {
     die("usage: quirlo_bench --quirlo BIN --corpus BIN --dir DIR [--mb N] [--rounds N] "
-        "[--growth \"MB ...\"]");
+        "[--growth \"MB ...\"] [--pdf-mb N] [--pdf-rounds N]");
   }
   return opt;
 }
@@ -674,6 +768,7 @@ int main(int argc, char** argv) {
   bool text_ok = bench_corpus(opt, "text");
   bool long_ok = bench_corpus(opt, "long");
   bool growth_ok = opt.growth.empty() || bench_growth(opt);
+  if (opt.pdf_mb > 0) bench_pdf(opt);
   std::printf(
       "\nGoal, median <= %.2f x peer and <= %.1f x floor, -utf8 <= %.1f x -1: ordinary %s,\n"
       "long lines %s; peak memory <= %ld MB and within %.0f%% across sizes: %s\n",
