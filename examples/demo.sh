@@ -1,6 +1,7 @@
 #!/bin/sh
 # Paginates the bundled sample with the bundled configuration in a scratch
-# copy of this folder, so that nothing in the repository changes.
+# copy of this folder, so that nothing in the repository changes: as text,
+# then the same pages as a PDF.
 # Usage: demo.sh path/to/quirlo scratch-dir
 set -eu
 binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -22,5 +23,15 @@ if [ -f QUIRLO.OUT ]; then
   echo "------------------------------------------------------------------------"
   head -n "$lines" QUIRLO.OUT | tr -d '\r'
   echo "------------------------------------------------------------------------"
+fi
+echo
+echo "The same pages as a PDF (quirlo -q -pdf sample.txt):"
+"$binary" -q -pdf sample.txt || status=$?
+if [ -f QUIRLO.PDF ]; then
+  ls -l QUIRLO.PDF
+  if command -v pdfinfo >/dev/null 2>&1; then
+    pdfinfo QUIRLO.PDF | grep -E '^(Pages|Page size):'
+  fi
+  echo "Open $(pwd)/QUIRLO.PDF in a PDF viewer, or print it: lp QUIRLO.PDF"
 fi
 exit $status
