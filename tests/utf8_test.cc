@@ -5,6 +5,7 @@
 // layout without the switch left as it was.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,11 @@ TEST(Utf8Layout, EveryLineIsValidAndWithinThePage) {
     s.write("text.txt", "\xef\xbb\xbf" + text);
     RunResult r = s.run(args_for(true));
     ASSERT_EQ(r.status, 0) << r.out;
+    // The pre-scan counts alike when it splits the file into ranges of lines.
+    setenv("QUIRLO_SCAN_THREADS", "4", 1);
+    RunResult split = s.run(args_for(true));
+    unsetenv("QUIRLO_SCAN_THREADS");
+    EXPECT_EQ(split.files, r.files);
     size_t margin = std::max(std::stoul(c.OddMargin), std::stoul(c.EvenMargin));
     size_t edge = margin + std::stoul(c.PageWidth) + std::stoul(c.Numbered);
     std::vector<std::string> files = c.Sided == "1"
@@ -401,5 +407,36 @@ TEST(Utf8Layout, WithoutTheSwitchUtf8TextKeepsItsByteLayout) {
     for (const char* name : {"QUIRLO.OUT", "QUIRLO.ODD", "QUIRLO.EVN"})
       all += r.files[name];
     EXPECT_EQ(digest(all), expected[i]);
+  }
+}
+
+// Only the file's first bytes can be its byte-order mark, also where the
+// pre-scan counts ranges of the file in threads. 120 lines of 10 bytes after
+// a mark: the ranges of two, three and four threads begin at lines 30, 60
+// and 90, one of which here starts with a mark and then a form feed (not at
+// the line's start: refused) or text (kept as a zero-width character).
+TEST(Utf8Layout, ByteOrderMarkOnlyAtTheFileStartWhenThePreScanSplitsIt) {
+  const std::string mark = "\xef\xbb\xbf";
+  const std::string refused =
+      error_report("FormFeed (ASCII 12) character NOT at the beginning of a line.");
+  for (const std::string& line60 : {mark + "\fline5\n", mark + "line56\n"}) {
+    SCOPED_TRACE(shown(line60));
+    std::string text = mark + "\fline 100\n";
+    for (int i = 1; i < 120; ++i)
+      text += i == 60 ? line60 : "line " + std::to_string(1000 + i) + "\n";
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("in.txt", text);
+    RunResult one = s.run({"-utf8", "in.txt"});
+    EXPECT_EQ(one.status, line60[3] == '\f' ? 1 : 0);
+    EXPECT_EQ(one.out.find(refused) != std::string::npos, line60[3] == '\f') << one.out;
+    for (const char* threads : {"2", "4"}) {
+      setenv("QUIRLO_SCAN_THREADS", threads, 1);
+      RunResult split = s.run({"-utf8", "in.txt"});
+      unsetenv("QUIRLO_SCAN_THREADS");
+      EXPECT_EQ(split.status, one.status) << threads << " threads";
+      EXPECT_EQ(split.out, one.out) << threads << " threads";
+      EXPECT_EQ(split.files, one.files) << threads << " threads";
+    }
   }
 }

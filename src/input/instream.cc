@@ -51,6 +51,7 @@ InStream* open_stream(const char* name, int64_t offset, int64_t length) {
   in->filled = 0;
   in->ended = false;
   in->unread = length;
+  in->at_file_start = offset == 0;
   in->name = name;
   {
     std::lock_guard<std::mutex> hold(open_streams_lock);
@@ -110,7 +111,7 @@ PString* read_line(PString* line, int limit, InStream* in) {
 }
 
 void skip_byte_order_mark(InStream* in) {
-  in->next += byte_order_mark(in->buffer, in->filled);
+  if (in->at_file_start) in->next += byte_order_mark(in->buffer, in->filled);
 }
 
 bool input_at_end(const InStream* in) {

@@ -17,6 +17,7 @@ struct InStream {
   size_t filled;   // bytes in buffer; data is left while next < filled
   bool ended;      // nothing follows what buffer holds: a read returned 0, or the range is read
   int64_t unread;  // bytes of the range still to read; -1: all to the end of the file
+  bool at_file_start;  // the range begins the file
   const char* name;
   InStream* next_open;  // the streams still open, for release_input_streams
   char buffer[kInBufSize];
@@ -63,7 +64,8 @@ void skip_input(InStream* in, size_t n);
 // byte is left.
 PString* read_line(PString* line, int limit, InStream* in);
 
-// Skips the UTF-8 byte-order mark at the start of the file, if there is one.
+// Skips the UTF-8 byte-order mark at the start of the file, if there is one;
+// a range that begins later has none to skip.
 // REQUIRES: nothing has been read from in yet.
 void skip_byte_order_mark(InStream* in);
 

@@ -226,3 +226,19 @@ TEST(OpenInput, FailingReadEndsTheRun) {
   EXPECT_TRUE(thrown);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("Can't read \"/proc/self/mem\"."));
 }
+
+TEST(SkipByteOrderMark, OnlyAtTheStartOfTheFile) {
+  const std::string mark = "\xef\xbb\xbf";
+  TempFile f(mark + "ab\n" + mark + "cd\n");
+  struct {
+    int64_t offset;
+    std::string first_line;
+  } samples[] = {{0, "ab\n"}, {6, mark + "cd\n"}};
+  for (const auto& s : samples) {
+    InStream* in = open_input_range(f.path(), s.offset, 6);
+    skip_byte_order_mark(in);
+    Span chunk = read_chunk(in, 80).text;
+    EXPECT_EQ(std::string(chunk.chars, chunk.len), s.first_line) << "range at " << s.offset;
+    close_input(in);
+  }
+}
