@@ -1,0 +1,356 @@
+// The output files where a real POSIX system is less kind than an empty
+// directory: names that are links or planted files, FIFOs, closed standard
+// descriptors, a second run in the same directory, signals in mid-run. In
+// every case the outputs are this run's complete pages or nothing, and the
+// status says which.
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "e2e.h"
+
+namespace {
+
+const char kWritten[] = "\n\nOutput written to QUIRLO.OUT.\n\n";
+constexpr uid_t kNobody = 65534;
+
+// Lines enough for many output buffers.
+std::string long_text() {
+  std::string text;
+  for (int i = 1; i <= 40000; ++i)
+    text += "line " + std::to_string(i) + " of a long text\n";
+  return text;
+}
+
+// The run stops (SIGSTOP) just before the call, e.g. "write:2:QUIRLO.OUT":
+// the second write to the temporary file of QUIRLO.OUT.
+Launch stalled_before(const std::string& op, int n, const std::string& name) {
+  Launch launch;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  launch.env = {
+      {"LD_PRELOAD", QUIRLO_FAULT_SHIM},
+      {"QUIRLO_FAULT", op + ":" + std::to_string(n) + ":stall:" + name},
+      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+  return launch;
+}
+
+bool stopped(const Started& run) {
+  int wstatus = 0;
+  return waitpid(run.pid, &wstatus, WUNTRACED) == run.pid && WIFSTOPPED(wstatus);
+}
+
+// Whether the run ended within the time; a run that hangs is killed.
+bool ends_within(const Started& run, int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == run.pid) {
+      return true;
+    }
+    usleep(10000);
+  }
+  kill(run.pid, SIGKILL);
+  return false;
+}
+
+std::vector<std::string> names_of(const RunResult& r) {
+  std::vector<std::string> names;
+  for (const auto& [name, content] : r.files)
+    names.push_back(name);
+  return names;
+}
+
+bool is_regular(const Scratch& s, const std::string& name) {
+  struct stat st;
+  return lstat((s.dir() + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+// A name of an output that is a link to the input, or the input a link to an
+// earlier output: the input is read whole before its name is replaced, and
+// nothing is written through a link.
+TEST(SafeOutput, LinksBetweenInputAndOutputLoseNothing) {
+  const std::string kDoc = "my document\nits second line\n";
+  struct {
+    const char* name;
+    bool hard;
+    const char* from;  // the link's name
+    const char* to;    // what it points to
+    const char* input;
+  } cases[] = {
+      {"QUIRLO.OUT a symlink to the input", false, "QUIRLO.OUT", "doc.txt", "doc.txt"},
+      {"QUIRLO.OUT a hard link to the input", true, "QUIRLO.OUT", "doc.txt", "doc.txt"},
+      {"the input a symlink to QUIRLO.OUT", false, "doc.txt", "QUIRLO.OUT", "doc.txt"},
+  };
+  // The pages of the document, named as the run names it.
+  Scratch plain;
+  plain.write("QUIRLO.CFG", Config().text());
+  plain.write("doc.txt", kDoc);
+  RunResult expected = plain.run({"doc.txt"});
+  ASSERT_EQ(expected.status, 0) << expected.out;
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write(c.to, kDoc);
+    std::string from = s.dir() + "/" + c.from;
+    ASSERT_EQ(
+        c.hard ? link((s.dir() + "/" + c.to).c_str(), from.c_str()) : symlink(c.to, from.c_str()),
+        0);
+    RunResult r = s.run({c.input});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, kBanner + std::string(kWritten));
+    EXPECT_EQ(r.err, expected.err);
+    EXPECT_TRUE(is_regular(s, "QUIRLO.OUT"));
+    EXPECT_EQ(visible(s.read("QUIRLO.OUT")), visible(expected.files["QUIRLO.OUT"]));
+    if (std::string(c.to) == "doc.txt") {
+      EXPECT_EQ(s.read("doc.txt"), kDoc) << "the input was changed";
+    }
+  }
+}
+
+// Another user plants QUIRLO.OUT in a directory that everyone may write (with
+// the sticky bit, as /tmp): the run never writes into what was planted, nor
+// waits on it, and its own file has the mode that the umask gives.
+TEST(SafeOutput, PlantedFilesInASharedDirectoryAreReplacedNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+  struct {
+    const char* name;
+    void (*plant)(const std::string& path);
+  } cases[] = {
+      {"a link to a file of the victim",
+       [](const std::string& p) { ASSERT_EQ(symlink("victim.txt", p.c_str()), 0); }},
+      {"a file anyone may read and write",
+       [](const std::string& p) {
+         int fd = open(p.c_str(), O_WRONLY | O_CREAT, 0666);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(write(fd, "planted", 7), 7);
+         close(fd);
+         ASSERT_EQ(chmod(p.c_str(), 0666), 0);
+       }},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+  };
+  mode_t old_mask = umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    ASSERT_EQ(chmod(s.dir().c_str(), 01777), 0);
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("a.txt", "the pages\n");
+    s.write("victim.txt", "precious");
+    std::string planted = s.dir() + "/QUIRLO.OUT";
+    c.plant(planted);
+    ASSERT_EQ(lchown(planted.c_str(), kNobody, kNobody), 0);
+    // What the other user holds open keeps what it held.
+    int held = open(planted.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+
+    Started run = s.start({"a.txt"});
+    ASSERT_TRUE(ends_within(run, 20)) << "the run hangs";
+    RunResult r = s.finish(run);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, kBanner + std::string(kWritten));
+    struct stat st;
+    ASSERT_EQ(lstat(planted.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(lines_of(s.read("QUIRLO.OUT")).size(), 66u);
+    EXPECT_EQ(s.read("victim.txt"), "precious");
+    if (held >= 0) {
+      char buf[16] = {};
+      EXPECT_LE(pread(held, buf, sizeof buf, 0), 7) << buf;
+      EXPECT_EQ(std::string(buf).find("the pages"), std::string::npos);
+      close(held);
+    }
+  }
+  umask(old_mask);
+}
+
+// Two runs in one directory: each output is one run's whole pages, the
+// last to finish being the one that stays.
+TEST(SafeOutput, ASecondRunDuringTheFirstCorruptsNeither) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("long.txt", long_text());
+  s.write("short.txt", "a short text\n");
+  RunResult long_alone = s.run({"long.txt"});
+  RunResult short_alone = s.run({"short.txt"});
+  ASSERT_EQ(long_alone.status, 0);
+  ASSERT_EQ(short_alone.status, 0);
+
+  // The long run stops at its third write, several buffers into its pages.
+  Started first = s.start({"long.txt"}, stalled_before("write", 3, "QUIRLO.OUT"));
+  ASSERT_TRUE(stopped(first));
+  RunResult second = s.run({"short.txt"});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out, kBanner + std::string(kWritten));
+  EXPECT_TRUE(s.read("QUIRLO.OUT") == short_alone.files["QUIRLO.OUT"]);
+  kill(first.pid, SIGCONT);
+  RunResult r = s.finish(first);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner + std::string(kWritten));
+  EXPECT_TRUE(r.files["QUIRLO.OUT"] == long_alone.files["QUIRLO.OUT"]) << "the pages are mixed";
+  EXPECT_EQ(names_of(r),
+            (std::vector<std::string>{"QUIRLO.CFG", "QUIRLO.OUT", "long.txt", "short.txt"}));
+}
+
+// SIGINT, SIGTERM and SIGHUP in mid-run: the temporary files go, an earlier
+// run's output stays as it was, and the process ends by that signal.
+TEST(SafeOutput, ASignalInMidRunRemovesTheTemporaryFiles) {
+  struct {
+    int sig;
+    const char* sided;
+    const char* stalled;  // the output whose second write the run stops at
+  } cases[] = {
+      {SIGINT, "-1", "QUIRLO.OUT"},
+      {SIGTERM, "-1", "QUIRLO.OUT"},
+      {SIGHUP, "-1", "QUIRLO.OUT"},
+      {SIGTERM, "-2", "QUIRLO.ODD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.sig)) + " " + c.sided);
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("long.txt", long_text());
+    std::map<std::string, std::string> before = {{"QUIRLO.CFG", Config().text()},
+                                                 {"long.txt", long_text()},
+                                                 {"QUIRLO.OUT", "earlier pages\r\n"},
+                                                 {"QUIRLO.EVN", "earlier even pages\r\n"}};
+    for (const auto& [name, content] : before)
+      s.write(name, content);
+    Started run = s.start({c.sided, "long.txt"}, stalled_before("write", 2, c.stalled));
+    ASSERT_TRUE(stopped(run));
+    kill(run.pid, c.sig);
+    kill(run.pid, SIGCONT);
+    RunResult r = s.finish(run);
+    EXPECT_EQ(r.status, 128 + c.sig);
+    // The banner went out before the first note; the notes gathered since go
+    // with the process.
+    EXPECT_EQ(r.out, kBanner);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.files == before) << "files left: " << names_of(r).size();
+  }
+}
+
+// A closed standard descriptor is taken by /dev/null before any file is
+// opened, so no message reaches the pages and no page the terminal.
+TEST(SafeOutput, ClosedStandardDescriptorsKeepMessagesOutOfThePages) {
+  struct {
+    std::vector<int> closed;
+    const char* sided;
+  } cases[] = {
+      {{1}, "-1"}, {{2}, "-1"}, {{0}, "-1"}, {{1, 2}, "-1"}, {{0, 1, 2}, "-2"},
+  };
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("a.txt", repeat("a line of text\n", 200));
+  RunResult one = s.run({"-1", "a.txt"});
+  RunResult two = s.run({"-2", "a.txt"});
+  ASSERT_EQ(one.status, 0);
+  ASSERT_EQ(two.status, 0);
+  // The outputs of both modes, as every later run must leave them.
+  const std::map<std::string, std::string> outputs = two.files;
+  for (const auto& c : cases) {
+    std::string what = c.sided;
+    for (int fd : c.closed)
+      what += " " + std::to_string(fd) + ">&-";
+    SCOPED_TRACE(what);
+    Launch launch;
+    launch.closed = c.closed;
+    RunResult r = s.finish(s.start({c.sided, "a.txt"}, launch));
+    const RunResult& clean = std::string(c.sided) == "-1" ? one : two;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.files == outputs) << "the output files differ";
+    auto closed = [&](int fd) {
+      return std::find(c.closed.begin(), c.closed.end(), fd) != c.closed.end();
+    };
+    EXPECT_EQ(r.out, closed(1) ? "" : clean.out);
+    EXPECT_EQ(r.err, closed(2) ? "" : clean.err);
+  }
+}
+
+// A configuration file that is a FIFO is opened without waiting for a writer:
+// with none it reads as empty; a pipe that holds a configuration is read.
+TEST(SafeOutput, AConfigurationFifoNeverBlocks) {
+  Scratch s;
+  s.write("a.txt", "text\n");
+  ASSERT_EQ(mkfifo((s.dir() + "/q.cfg").c_str(), 0600), 0);
+  Started run = s.start({"-c", "q.cfg", "a.txt"});
+  ASSERT_TRUE(ends_within(run, 20)) << "the run waits for a writer";
+  RunResult r = s.finish(run);
+  EXPECT_EQ(r.out, error_report("\"q.cfg\" corrupt.  Some entries missing."));
+  EXPECT_EQ(r.status, 1);
+
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::string config = Config().text();
+  ASSERT_EQ(write(ends[1], config.data(), config.size()), static_cast<ssize_t>(config.size()));
+  close(ends[1]);
+  Launch piped;
+  piped.stdin_fd = ends[0];
+  RunResult p = s.finish(s.start({"-c", "/dev/stdin", "a.txt"}, piped));
+  close(ends[0]);
+  EXPECT_EQ(p.status, 0) << p.out;
+  EXPECT_EQ(p.out, kBanner + std::string(kWritten));
+}
+
+// What a run leaves in the directory at each end: its outputs only after
+// success, the other mode's outputs always, and never a temporary file.
+TEST(SafeOutput, OnlyASuccessfulRunLeavesItsOutputs) {
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string text;
+    int status;
+    std::vector<std::string> left;
+  } cases[] = {
+      {"pages",
+       {"-2", "a.txt"},
+       "text\n",
+       0,
+       {"QUIRLO.CFG", "QUIRLO.EVN", "QUIRLO.ODD", "QUIRLO.OUT", "a.txt"}},
+      {"no matching file", {"-2", "b.txt"}, "text\n", 1, {"QUIRLO.CFG", "QUIRLO.OUT", "a.txt"}},
+      {"not plain text",
+       {"a.txt"},
+       std::string("a\0b\n", 4),
+       1,
+       {"QUIRLO.CFG", "QUIRLO.EVN", "QUIRLO.ODD", "a.txt"}},
+      {"a fatal error",
+       {"a.txt"},
+       "text\fmore\n",
+       1,
+       {"QUIRLO.CFG", "QUIRLO.EVN", "QUIRLO.ODD", "a.txt"}},
+      {"the usage text",
+       {},
+       "text\n",
+       2,
+       {"QUIRLO.CFG", "QUIRLO.EVN", "QUIRLO.ODD", "QUIRLO.OUT", "a.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("a.txt", c.text);
+    for (const char* name : {"QUIRLO.OUT", "QUIRLO.EVN", "QUIRLO.ODD"})
+      s.write(name, "earlier\r\n");
+    RunResult r = s.run(c.args);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_EQ(names_of(r), c.left);
+    if (c.status == 0) {
+      EXPECT_EQ(r.files["QUIRLO.OUT"], "earlier\r\n");
+    }
+  }
+}
