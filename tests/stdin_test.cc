@@ -1,6 +1,6 @@
-// "-" as the file argument: standard input, from a pipe, a regular file or
-// /dev/null, laid out as the same bytes in a file would be, and its spool
-// never left behind.
+// "-" as the file argument: standard input, from a pipe, a regular file,
+// /dev/null or a terminal, laid out as the same bytes in a file would be, and
+// its spool never left behind.
 
 #include <csignal>
 #include <stdexcept>
@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,10 +19,20 @@
 
 namespace {
 
-enum class Source { kPipe, kFile, kNull };
+enum class Source { kPipe, kFile, kNull, kTerminal };
 
 const char* name_of(Source s) {
-  return s == Source::kPipe ? "pipe" : s == Source::kFile ? "file" : "/dev/null";
+  switch (s) {
+    case Source::kPipe:
+      return "pipe";
+    case Source::kFile:
+      return "file";
+    case Source::kNull:
+      return "/dev/null";
+    case Source::kTerminal:
+      return "terminal";
+  }
+  return "?";
 }
 
 // Header and footer without \filename and \ftime, so that standard input and
@@ -82,6 +93,29 @@ void write_all(int fd, const std::string& content) {
   }
 }
 
+// Runs quirlo with args in s, its standard input a terminal on which content
+// is typed and then Ctrl-D, twice for a last line without a line end.
+RunResult run_typed(const Scratch& s, const std::vector<std::string>& args,
+                    const std::string& content, const std::string& tmp) {
+  int keyboard = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (keyboard < 0 || grantpt(keyboard) != 0 || unlockpt(keyboard) != 0) {
+    throw std::runtime_error("no terminal");
+  }
+  Launch launch;
+  launch.env = {{"TMPDIR", tmp}};
+  launch.stdin_fd = open(ptsname(keyboard), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  struct termios modes;
+  tcgetattr(launch.stdin_fd, &modes);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);  // nobody reads the echo
+  tcsetattr(launch.stdin_fd, TCSANOW, &modes);
+  Started started = s.start(args, launch);
+  close(launch.stdin_fd);
+  write_all(keyboard, content + "\x04\x04");
+  RunResult r = s.finish(started);
+  close(keyboard);
+  return r;
+}
+
 // Runs quirlo with args in s, content arriving on standard input from source,
 // spool files made in tmp. A regular file on standard input lies in s's
 // directory in/, where the run does not see it.
@@ -94,6 +128,7 @@ RunResult run_fed(const Scratch& s, const std::vector<std::string>& args, Source
     close(feed);
     return s.finish(started);
   }
+  if (source == Source::kTerminal) return run_typed(s, args, content, tmp);
   Launch launch;
   launch.env = {{"TMPDIR", tmp}};
   if (source == Source::kFile) {
@@ -123,7 +158,7 @@ TEST(StandardInput, GivesThePagesOfTheSameBytesInAFile) {
       {{"-2", "-"}, ""},
   };
   for (const auto& c : cases) {
-    for (Source source : {Source::kPipe, Source::kFile, Source::kNull}) {
+    for (Source source : {Source::kPipe, Source::kFile, Source::kNull, Source::kTerminal}) {
       if (source == Source::kNull && !c.content.empty()) continue;
       Scratch s;
       s.write("QUIRLO.CFG", plain_config().text());
