@@ -4,9 +4,11 @@
 #define QUIRLO_SETTINGS_COMMAND_LINE_H_
 
 // Records ProgramDir, the switches, -tab and -c.
-// Returns the index of the file argument, which is always argc - 1. Ends the
-// run with the usage text or the multiple-files refusal when the command line
-// is wrong.
+// Returns the index of the file argument, which is always argc - 1; "-" is a
+// file argument (standard input). Answers --help and --version and ends the
+// run. Ends the run with the usage text, after a console line that names the
+// wrong argument, or with the multiple-files refusal when the command line is
+// wrong.
 int parse_command_line(int argc, char** argv);
 
 #endif  // QUIRLO_SETTINGS_COMMAND_LINE_H_
