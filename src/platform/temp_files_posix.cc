@@ -8,7 +8,9 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/sizes.h"
@@ -134,9 +136,34 @@ const char* temp_dir() {
   return dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
 }
 
+namespace {
+
+enum class Swap { kDone, kNotDone, kFailed };
+
+// Puts temp in the place of an existing final_name by swapping the two names,
+// then removes what now has the temporary name. A reader sees the old file or
+// the new one, as with a rename; but ext4 writes out the new file's data
+// before a rename over an existing name, which the run would wait for, and
+// not before a swap. kNotDone, nothing changed: there is nothing to swap
+// with, or a directory, or the system cannot swap; a rename is to do the job.
+Swap swap_in(const char* temp, const char* final_name) {
+  struct stat st;
+  if (lstat(final_name, &st) != 0 || S_ISDIR(st.st_mode)) return Swap::kNotDone;
+  if (renameat2(AT_FDCWD, temp, AT_FDCWD, final_name, RENAME_EXCHANGE) != 0) {
+    return errno == EINVAL || errno == ENOSYS || errno == ENOENT ? Swap::kNotDone : Swap::kFailed;
+  }
+  if (unlink(temp) == 0) return Swap::kDone;
+  // A directory took the name meanwhile: it goes back, and the rename fails on it.
+  if (renameat2(AT_FDCWD, temp, AT_FDCWD, final_name, RENAME_EXCHANGE) == 0) return Swap::kNotDone;
+  return Swap::kDone;
+}
+
+}  // namespace
+
 bool rename_temp(const char* temp, const char* final_name) {
   hold_signals();
-  bool renamed = rename(temp, final_name) == 0;
+  Swap swap = swap_in(temp, final_name);
+  bool renamed = swap == Swap::kDone || (swap == Swap::kNotDone && rename(temp, final_name) == 0);
   if (renamed) forget_temp(temp);
   release_signals();
   return renamed;

@@ -79,6 +79,21 @@ TEST(TempFiles, ANewFileBesideTheFinalNameReplacesWhateverHoldsIt) {
   umask(old_mask);
 }
 
+// A directory that took the final name while the run went on stays there,
+// whole, and the new file keeps its temporary name.
+TEST(TempFiles, DirectoryAtTheFinalNameIsNotReplaced) {
+  Scratch s;
+  std::string final_name = s.dir() + "/QUIRLO.OUT";
+  std::string temp = make_temp(final_name);
+  ASSERT_EQ(mkdir(final_name.c_str(), 0700), 0);
+  s.write("QUIRLO.OUT/kept", "kept");
+  EXPECT_FALSE(rename_temp(temp.c_str(), final_name.c_str()));
+  EXPECT_EQ(mode_of(final_name) & S_IFMT, S_IFDIR);
+  EXPECT_EQ(s.read("QUIRLO.OUT/kept"), "kept");
+  EXPECT_EQ(mode_of(temp) & S_IFMT, S_IFREG);
+  remove_temp(temp.c_str());
+}
+
 TEST(TempFiles, EachCallMakesADifferentFile) {
   Scratch s;
   std::string final_name = s.dir() + "/QUIRLO.EVN";

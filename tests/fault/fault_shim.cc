@@ -12,9 +12,9 @@
 // A failing open, read or write returns -1 with errno EIO (ENOSPC for a
 // write); a failing close closes the file and then returns -1 with EIO, as
 // Linux does when a delayed write fails; a failing rename returns -1 with
-// EIO. A short read or write moves half of the bytes asked for. A stall
-// stops the process (SIGSTOP) and makes the call as usual once it goes on, so
-// that a test can change files or send signals at that very point. Names are
+// EIO; renameat2, which swaps an output into place, counts as a rename. A short read or write moves
+// half of the bytes asked for. A stall stops the process (SIGSTOP) and makes the call as usual once
+// it goes on, so that a test can change files or send signals at that very point. Names are
 // compared as the program passed them to open, and a rename goes by its new
 // name; a temporary output, ".NAME.xxxxxx" with six letters or digits, goes
 // by NAME, the name it is to take, which stays the same from run to run.
@@ -46,6 +46,7 @@ using ReadFn = ssize_t (*)(int, void*, size_t);
 using WriteFn = ssize_t (*)(int, const void*, size_t);
 using CloseFn = int (*)(int);
 using RenameFn = int (*)(const char*, const char*);
+using Renameat2Fn = int (*)(int, const char*, int, const char*, unsigned);
 
 struct Real {
   OpenFn open;
@@ -56,6 +57,7 @@ struct Real {
   WriteFn write;
   CloseFn close;
   RenameFn rename;
+  Renameat2Fn renameat2;
 };
 
 Real real;
@@ -98,6 +100,7 @@ __attribute__((constructor)) void start() {
   real.write = next_symbol<WriteFn>("write");
   real.close = next_symbol<CloseFn>("close");
   real.rename = next_symbol<RenameFn>("rename");
+  real.renameat2 = next_symbol<Renameat2Fn>("renameat2");
   if (const char* log = getenv("QUIRLO_FAULT_LOG")) {
     log_fd = real.open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   }
@@ -221,6 +224,11 @@ int close(int fd) {
 int rename(const char* from, const char* to) {
   if (hit_path(kRename, to)) return fail(EIO);
   return real.rename(from, to);
+}
+
+int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
+  if (hit_path(kRename, to)) return fail(EIO);
+  return real.renameat2(from_dir, from, to_dir, to, flags);
 }
 
 }  // extern "C"
