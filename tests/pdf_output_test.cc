@@ -165,6 +165,43 @@ TEST(PdfOutput, CodePage437BytesAndControlsShowAsCharacters) {
     EXPECT_NE(all.find(line), std::string::npos) << line << " in\n" << all;
 }
 
+TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
+  Scratch s;
+  Config c;
+  c.UseHeader = "0";
+  c.UseFooter = "0";
+  s.write("QUIRLO.CFG", c.text());
+  // A wide character takes two columns, a combining accent none; a byte that
+  // begins no character one, as a placeholder.
+  s.write("a.txt", "abc \u65E5\u672C x\ncafe\u0301 \u2554\u2550\u2557 y\n\xFF z\n");
+  ASSERT_EQ(s.run({"-utf8", "-pdf", "a.txt"}).status, 0);
+  std::vector<PdfWord> words = pdf_words(s.dir() + "/QUIRLO.PDF");
+  // The font has no glyph for the wide characters, so pdftotext sees a gap
+  // between the two; the accent, drawn over the letter before it, is a word of
+  // its own.
+  ASSERT_EQ(words.size(), 10u);
+  const PdfWord& abc = words[0];
+  double cell = (abc.x_max - abc.x_min) / 3;
+  struct Expected {
+    std::string text;
+    int column;
+  };
+  const Expected expected[] = {{"abc", 0},
+                               {"\u65E5", 4},
+                               {"\u672C", 6},
+                               {"x", 9},
+                               {"cafe", 0},
+                               {"\u0301", 3},
+                               {"\u2554\u2550\u2557", 5},
+                               {"y", 9},
+                               {"\uFFFD", 0},
+                               {"z", 2}};
+  for (size_t i = 0; i < words.size(); ++i) {
+    EXPECT_EQ(words[i].text, expected[i].text);
+    EXPECT_NEAR(words[i].x_min - abc.x_min, expected[i].column * cell, 0.01) << words[i].text;
+  }
+}
+
 TEST(PdfOutput, NothingLaidOutLeavesNoPdf) {
   Scratch s;
   s.write("QUIRLO.CFG", Config().text());

@@ -3,6 +3,10 @@
 #include <array>
 
 #include <iconv.h>
+#include <utf8proc.h>
+
+#include "settings/settings.h"
+#include "text/columns.h"
 
 namespace {
 
@@ -40,9 +44,23 @@ std::array<char32_t, 256> code_page_437() {
   return codes;
 }
 
+PageChar utf8_char(const char* text, size_t len) {
+  CharStep step = next_char(text, len);
+  utf8proc_int32_t code = -1;
+  if (step.len > 0) {
+    utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text),
+                     static_cast<utf8proc_ssize_t>(step.len), &code);
+  }
+  if (code < 0) return {kControlPlaceholder, 1, 1};
+  char32_t shown = is_control(static_cast<char32_t>(code)) ? kControlPlaceholder : code;
+  return {shown, step.len, step.width};
+}
+
 }  // namespace
 
-PageChar page_char(const char* text, size_t /*len*/) {
+PageChar page_char(const char* text, size_t len) {
   static const std::array<char32_t, 256> kCodes = code_page_437();
-  return {kCodes[static_cast<unsigned char>(*text)], 1, 1};
+  auto byte = static_cast<unsigned char>(*text);
+  if (Settings.Utf8 && byte >= 0x80) return utf8_char(text, len);
+  return {kCodes[byte], 1, 1};
 }

@@ -183,7 +183,10 @@ int add_glyphs(PdfPages* pdf, Span text, int column) {
     // pdftotext give them back from the positions.
     if (c.code != U' ') {
       int bytes = append_utf8(pdf->utf8, c.code);
-      pdf->glyphs.push_back({glyph_index(pdf, c.code), static_cast<double>(column), 0});
+      // A character of no columns (a combining accent) goes over the one
+      // before it, as on a terminal.
+      int at = c.columns == 0 && column > 0 ? column - 1 : column;
+      pdf->glyphs.push_back({glyph_index(pdf, c.code), static_cast<double>(at), 0});
       pdf->clusters.push_back({bytes, 1});
     }
     column += c.columns;
