@@ -118,6 +118,17 @@ bool input_at_end(const InStream* in) {
   return in->ended && in->next >= in->filled;
 }
 
+void input_changed(const char* name) {
+  fatal_error("\"%s\" changed while it was read.", name);
+}
+
+void require_unchanged(const InStream* in, const FileStamp& stamp, const char* name) {
+  FileStamp now;
+  if (in->unread > 0 || !stamp_handle(in->handle, &now) || !same_stamp(now, stamp)) {
+    input_changed(name);
+  }
+}
+
 void close_input(InStream* in) {
   {
     std::lock_guard<std::mutex> hold(open_streams_lock);

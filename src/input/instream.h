@@ -9,14 +9,15 @@
 #include <cstdint>
 
 #include "input/sizes.h"
+#include "platform/files.h"
 #include "text/pstring.h"
 
 struct InStream {
   int handle;
-  size_t next;     // index in buffer of the next byte to hand out
-  size_t filled;   // bytes in buffer; data is left while next < filled
-  bool ended;      // nothing follows what buffer holds: a read returned 0, or the range is read
-  int64_t unread;  // bytes of the range still to read; -1: all to the end of the file
+  size_t next;         // index in buffer of the next byte to hand out
+  size_t filled;       // bytes in buffer; data is left while next < filled
+  bool ended;          // nothing follows what buffer holds: a read returned 0, or the range is read
+  int64_t unread;      // bytes of the range still to read; -1: all to the end of the file
   bool at_file_start;  // the range begins the file
   const char* name;
   InStream* next_open;  // the streams still open, for release_input_streams
@@ -71,6 +72,15 @@ void skip_byte_order_mark(InStream* in);
 
 // Whether every byte of the file has been handed out.
 bool input_at_end(const InStream* in);
+
+// Ends the run with ""%s" changed while it was read." and name: for a file
+// that is read twice and must be the same both times.
+[[noreturn]] void input_changed(const char* name);
+
+// For a stream that was to read the whole of a file as stamp describes it,
+// once it has: ends the run as input_changed does when the file ended sooner
+// or is not the same any more.
+void require_unchanged(const InStream* in, const FileStamp& stamp, const char* name);
 
 void close_input(InStream* in);
 

@@ -98,6 +98,7 @@ Layout start_layout(const char* full_path, bool counting, uint64_t page_count, i
   lay.BodyLineNo = 1;
   lay.LineNo = 1;
   lay.PageNo = 1;
+  lay.SlotLimit = lay.TextSlotLimit = INT64_MAX;
   return lay;
 }
 

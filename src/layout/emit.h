@@ -30,6 +30,11 @@ struct Layout {
   // counting: BodyLineNo at the first form feed, before its page break; 0
   // before one. From there on the slots depend only on the page start.
   int64_t FirstBreakSlot;
+  // writing: the slots and text slots that the pre-scan counted. A file that
+  // needs more has changed since, and the run ends before its pages could
+  // show what the headers do not count.
+  int64_t SlotLimit;
+  int64_t TextSlotLimit;
 };
 
 Layout start_layout(const char* full_path, bool counting, uint64_t page_count, int num_width);

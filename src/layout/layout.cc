@@ -26,6 +26,9 @@ void place_text(Layout& lay, Span text, bool advance, bool show_number) {
     ++lay.TextSlots;
     return;
   }
+  if (lay.BodyLineNo > lay.SlotLimit || ++lay.TextSlots > lay.TextSlotLimit) {
+    input_changed(lay.FullPath);
+  }
   emit_line(lay, text, advance, show_number);
 }
 
@@ -42,6 +45,7 @@ void break_page(Layout& lay) {
     lay.BodyLineNo += blanks;
     return;
   }
+  if (lay.BodyLineNo - 1 + blanks > lay.SlotLimit) input_changed(lay.FullPath);
   for (int64_t i = 0; i < blanks; ++i)
     place_blank(lay);
 }
@@ -89,9 +93,10 @@ void cut_pieces_by_columns(Layout& lay, Span& line, size_t width, bool& first_pi
 }
 
 // The pre-scan notes the first such line and reports it once its byte checks
-// have seen the whole file.
+// have seen the whole file. It passed the file, so the layout meets one only
+// in a file that has changed since.
 void tabs_too_long(Layout& lay) {
-  if (!lay.counting) fatal_error("TAB expansion yielded too long line.");
+  if (!lay.counting) input_changed(lay.FullPath);
   lay.TabOverflow = true;
 }
 

@@ -10,8 +10,9 @@
 #include "layout/emit.h"
 
 // Places every line of the stream. While counting, a form feed that does not
-// begin a line ends the run; while writing, a line whose TABs take it past 255
-// characters does.
+// begin a line ends the run; while writing, a file that needs more slots than
+// the pre-scan counted, or a line whose TABs take it past 255 characters,
+// ends it as having changed since the pre-scan.
 void lay_out_lines(InStream* in, Layout& lay);
 
 // Blank slots up to the end of the page that the last line left open.

@@ -19,14 +19,16 @@ int digit_count(int64_t n) {
 
 }  // namespace
 
-void prescan_file(const char* path, const char* name, int* digits, uint64_t* pages) {
+Prescan prescan_file(const char* path, const char* name) {
+  Prescan scan{};
+  // Taken first: whatever changes the file from here on shows in the stamp.
+  if (!stamp_path(path, &scan.stamp)) fatal_error("Can't open \"%s\".", path);
   int plain = is_plain_text(path);
   // A file that cannot be opened is no file with a NUL in it: say what it is.
   if (plain == kCantOpen) fatal_error("Can't open \"%s\".", path);
   if (plain == kNotPlainText) {
     console_note("NULL character encountered.  \"%s\" is non-ASCII.", name);
-    *pages = 0;
-    return;
+    return scan;
   }
 
   Layout lay = start_layout(path, true, 0, 0);
@@ -34,8 +36,12 @@ void prescan_file(const char* path, const char* name, int* digits, uint64_t* pag
   if (lay.TabOverflow) fatal_error("TAB expansion yielded too long line.");
   if (lay.TextSlots == 0) console_note("** EMPTY file ** ");
 
-  int64_t slots = lay.BodyLineNo - 1;
-  *pages =
-      slots == 0 ? 1 : static_cast<uint64_t>((slots + Settings.BodyLines - 1) / Settings.BodyLines);
-  *digits = digit_count(lay.TextSlots);
+  scan.slots = lay.BodyLineNo - 1;
+  scan.text_slots = lay.TextSlots;
+  scan.pages =
+      scan.slots == 0
+          ? 1
+          : static_cast<uint64_t>((scan.slots + Settings.BodyLines - 1) / Settings.BodyLines);
+  scan.digits = digit_count(lay.TextSlots);
+  return scan;
 }

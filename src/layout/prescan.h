@@ -6,12 +6,21 @@
 
 #include <cstdint>
 
-// Stores the number of pages that the layout will write
-// (at least 1) and the digits of the number of body slots that will hold
-// text (at least 1). A file that is not plain text gets page count 0 and a
-// note on the console, which calls it name. Ends the run for a form feed that
-// does not begin a line, and for a line whose TABs take it past 255
-// characters.
-void prescan_file(const char* path, const char* name, int* digits, uint64_t* pages);
+#include "platform/files.h"
+
+// What the pre-scan found, for the layout that follows it.
+struct Prescan {
+  uint64_t pages;      // that the layout will write, at least 1; 0: not plain text
+  int digits;          // of the number of body slots that will hold text, at least 1
+  int64_t slots;       // body slots, blank ones included
+  int64_t text_slots;  // body slots that hold text
+  FileStamp stamp;     // the file as it was read; the layout must find it so
+};
+
+// Counts the file at path as the layout will lay it out. A file that is not
+// plain text gets page count 0 and a note on the console, which calls it
+// name. Ends the run for a form feed that does not begin a line, and for a
+// line whose TABs take it past 255 characters.
+Prescan prescan_file(const char* path, const char* name);
 
 #endif  // QUIRLO_LAYOUT_PRESCAN_H_

@@ -47,6 +47,25 @@ struct FileInfo {
   uint16_t time;
 };
 
+// What tells one state of a file from another: which file it is, its size
+// and the time of its last write.
+struct FileStamp {
+  uint64_t device;
+  uint64_t inode;
+  int64_t size;
+  int64_t written_ns;
+};
+
+// The stamp of the file that path names (links followed), or of an open
+// file. Return false when there is none to take.
+bool stamp_path(const char* path, FileStamp* stamp);
+bool stamp_handle(int handle, FileStamp* stamp);
+
+inline bool same_stamp(const FileStamp& a, const FileStamp& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.written_ns == b.written_ns;
+}
+
 // Whether path names a regular file (links followed); fills info if so.
 bool stat_regular_file(const char* path, FileInfo* info);
 

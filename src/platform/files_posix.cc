@@ -70,6 +70,30 @@ bool is_directory(const char* path) {
   return lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+FileStamp stamp_of(const struct stat& st) {
+  return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+          static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+bool stamp_path(const char* path, FileStamp* stamp) {
+  struct stat st;
+  if (stat(path, &st) != 0) return false;
+  *stamp = stamp_of(st);
+  return true;
+}
+
+bool stamp_handle(int handle, FileStamp* stamp) {
+  struct stat st;
+  if (fstat(handle, &st) != 0) return false;
+  *stamp = stamp_of(st);
+  return true;
+}
+
 bool stat_regular_file(const char* path, FileInfo* info) {
   struct stat st;
   if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;

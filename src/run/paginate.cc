@@ -38,17 +38,21 @@ void write_blank_page(Layout& lay) {
 // whether it had pages.
 bool paginate_found(const char* path, const char* name) {
   if (!Settings.Quiet) console_note("\r\n%s: ", name);
-  int digits = 0;
-  uint64_t pages = 0;
-  prescan_file(path, name, &digits, &pages);
+  Prescan scan = prescan_file(path, name);
+  uint64_t pages = scan.pages;
   if (pages == 0) return false;
 
-  InStream* in = open_input(path);
+  // The layout reads what the pre-scan counted, and no byte that was added
+  // since.
+  InStream* in = open_input_range(path, 0, scan.stamp.size);
   bool blank_page_added = Settings.Sided == 2 && pages % 2 == 1;
   if (blank_page_added) ++pages;
-  Layout lay = start_layout(name, false, pages, Settings.Numbered ? digits + kNumberGap : 0);
+  Layout lay = start_layout(name, false, pages, Settings.Numbered ? scan.digits + kNumberGap : 0);
+  lay.SlotLimit = scan.slots;
+  lay.TextSlotLimit = scan.text_slots;
   size_pages(widest_line(lay));
   lay_out_lines(in, lay);
+  require_unchanged(in, scan.stamp, name);
   fill_last_page(lay);
   if (blank_page_added) write_blank_page(lay);
   close_input(in);

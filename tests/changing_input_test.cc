@@ -1,0 +1,117 @@
+// A file that changes between the pre-scan and the layout: the run lays out
+// exactly what the pre-scan counted, or ends with a clear report and leaves
+// no output. The run is stopped just as the layout opens the file, the file
+// is changed, and the run goes on.
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "e2e.h"
+
+namespace {
+
+// One page of ten lines of 20 characters, 210 bytes.
+const std::string kText = repeat("twenty characters..\n", 10);
+
+// Stops the run just before its third open of a.txt: the plain-text check and
+// the pre-scan have read it, the layout is about to.
+Launch stalled_at_layout() {
+  Launch launch;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  launch.env = {
+      {"LD_PRELOAD", QUIRLO_FAULT_SHIM},
+      {"QUIRLO_FAULT", "open:3:stall:a.txt"},
+      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+  return launch;
+}
+
+bool stopped(pid_t pid) {
+  int wstatus = 0;
+  return waitpid(pid, &wstatus, WUNTRACED) == pid && WIFSTOPPED(wstatus);
+}
+
+void append(const std::string& path, const std::string& text) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+}
+
+void overwrite(const std::string& path, const std::string& text) {
+  int fd = open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+  close(fd);
+}
+
+}  // namespace
+
+TEST(ChangingInput, AFileChangedBetweenThePassesEndsTheRunAndLeavesNoOutput) {
+  struct {
+    const char* name;
+    void (*change)(const std::string& path);
+  } cases[] = {
+      {"lines appended", [](const std::string& p) { append(p, repeat("one more line\n", 100)); }},
+      {"a form feed appended", [](const std::string& p) { append(p, "text\fafter\n"); }},
+      {"a NUL appended", [](const std::string& p) { append(p, std::string("\0\n", 2)); }},
+      {"cut to half", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 105), 0); }},
+      {"cut to nothing", [](const std::string& p) { ASSERT_EQ(truncate(p.c_str(), 0), 0); }},
+      // As long as before, but 210 lines: more than the page count holds.
+      {"the same length, all LFs",
+       [](const std::string& p) { overwrite(p, std::string(210, '\n')); }},
+      {"the same length, a NUL first",
+       [](const std::string& p) { overwrite(p, std::string("\0", 1)); }},
+      {"another file put in its place",
+       [](const std::string& p) {
+         std::string other = p + ".new";
+         int fd = open(other.c_str(), O_WRONLY | O_CREAT, 0644);
+         ASSERT_EQ(write(fd, kText.data(), kText.size()), static_cast<ssize_t>(kText.size()));
+         close(fd);
+         ASSERT_EQ(rename(other.c_str(), p.c_str()), 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("a.txt", kText);
+    s.write("QUIRLO.OUT", "earlier pages\r\n");
+    // Written long ago, so that any write now shows in its time.
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (s.dir() + "/a.txt").c_str(), old, 0), 0);
+
+    Started run = s.start({"a.txt"}, stalled_at_layout());
+    ASSERT_TRUE(stopped(run.pid));
+    c.change(s.dir() + "/a.txt");
+    kill(run.pid, SIGCONT);
+    RunResult r = s.finish(run);
+    EXPECT_EQ(visible(r.out),
+              visible(kBanner + error_report("\"a.txt\" changed while it was read.")));
+    EXPECT_EQ(r.err, "\r\na.txt: ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files.size(), 2u) << "only QUIRLO.CFG and a.txt are left";
+    EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
+  }
+}
+
+TEST(ChangingInput, AnUnchangedFileIsLaidOutAsAlways) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("a.txt", kText);
+  RunResult plain = s.run({"a.txt"});
+  Started run = s.start({"a.txt"}, stalled_at_layout());
+  ASSERT_TRUE(stopped(run.pid));
+  kill(run.pid, SIGCONT);
+  RunResult r = s.finish(run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, plain.out);
+  EXPECT_EQ(r.err, plain.err);
+  EXPECT_TRUE(r.files == plain.files);
+}
