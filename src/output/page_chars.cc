@@ -3,7 +3,6 @@
 #include <array>
 
 #include <iconv.h>
-#include <utf8proc.h>
 
 #include "settings/settings.h"
 #include "text/columns.h"
@@ -46,13 +45,8 @@ std::array<char32_t, 256> code_page_437() {
 
 PageChar utf8_char(const char* text, size_t len) {
   CharStep step = next_char(text, len);
-  utf8proc_int32_t code = -1;
-  if (step.len > 0) {
-    utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text),
-                     static_cast<utf8proc_ssize_t>(step.len), &code);
-  }
-  if (code < 0) return {kControlPlaceholder, 1, 1};
-  char32_t shown = is_control(static_cast<char32_t>(code)) ? kControlPlaceholder : code;
+  if (step.len == 0) return {kControlPlaceholder, 1, 1};
+  char32_t shown = is_control(step.code) ? kControlPlaceholder : step.code;
   return {shown, step.len, step.width};
 }
 

@@ -52,12 +52,15 @@ size_t ascii_prefix(const char* text, size_t n) {
 }
 
 CharStep next_char(const char* text, size_t n) {
-  if (static_cast<unsigned char>(text[0]) < 0x80) return {1, 1};
+  auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return {1, 1, lead};
   utf8proc_int32_t code;
   utf8proc_ssize_t len = utf8proc_iterate(bytes_of(text), static_cast<utf8proc_ssize_t>(n), &code);
-  if (len > 0) return {static_cast<size_t>(len), utf8proc_charwidth(code)};
-  if (is_cut_start(text, n)) return {0, 0};
-  return {1, 1};
+  if (len > 0) {
+    return {static_cast<size_t>(len), utf8proc_charwidth(code), static_cast<char32_t>(code)};
+  }
+  if (is_cut_start(text, n)) return {0, 0, kNotUtf8};
+  return {1, 1, kNotUtf8};
 }
 
 size_t text_columns(const char* text, size_t n) {
@@ -69,7 +72,7 @@ size_t text_columns(const char* text, size_t n) {
     columns += ascii;
     if (i == n) break;
     CharStep c = next_char(text + i, n - i);
-    if (c.len == 0) c = {1, 1};
+    if (c.len == 0) c = {1, 1, kNotUtf8};
     i += c.len;
     columns += static_cast<size_t>(c.width);
   }

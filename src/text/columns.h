@@ -11,11 +11,15 @@
 
 #include <cstddef>
 
-// One character of text: its bytes and its columns.
+// One character of text: its bytes, its columns and its code point.
 struct CharStep {
   size_t len;  // 0: the text ends inside a character that more bytes may complete
   int width;
+  char32_t code;  // kNotUtf8 for a byte that begins no character
 };
+
+// U+FFFD, the replacement character: what a byte that begins no character shows.
+inline constexpr char32_t kNotUtf8 = U'\uFFFD';
 
 // The character at the start of text.
 // REQUIRES: n >= 1.
