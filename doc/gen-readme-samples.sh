@@ -149,6 +149,31 @@ touch -d '1997-02-28 17:45' docs/notes.txt
   echo '```'
 } >"$blocks/templates"
 
+# --- utf8: a page of UTF-8 text laid out by columns ------------------------
+mkdir "$tmp/utf8"
+cd "$tmp/utf8"
+printf '30\n44\n1\n1\n1\n2\n2\n8\n%s\n%s\n%s\n%s\n1\n1\n1\n' \
+  '\page\hfill\filename' '\filename\hfill{·}\page' \
+  '\hfill— \page / \npages —' '\hfill— \page / \npages —' >utf8.cfg
+{
+  echo 'Übersicht — Größe, Maß und Fuß'
+  echo 'Ελληνικά: Καλημέρα κόσμε'
+  echo 'Русский: Съешь же ещё этих мягких французских булок.'
+  echo '日本語：全角の文字は二桁を占め、行は文字の途中で切れません。'
+  echo '한국어: 한글 음절도 두 칸을 차지합니다.'
+  # Vietnamese with its marks as combining characters, which take no column.
+  printf 'Tie\314\202\314\201ng Vie\314\243\314\202t, its marks combined\n'
+  printf '\tNaïve\tcafé\tfaçade\n'
+  echo 'Emoji take two columns: 😀 🎉 ✨, a check mark ✓ one.'
+} >welt.txt
+touch -d '2024-03-05 09:07' welt.txt
+"$quirlo" -q -utf8 -c utf8.cfg welt.txt >/dev/null 2>&1
+{
+  echo '```'
+  tr -d '\r' <QUIRLO.OUT
+  echo '```'
+} >"$blocks/unicode-page"
+
 # --- troubleshooting: a few reports as they appear -----------------------
 mkdir "$tmp/errors"
 cd "$tmp/errors"

@@ -71,6 +71,7 @@ const char kUsageText[] =
     "                  -footer[+-]      (footer on/off)\n"
     "                  -headfooter[+-]  (header/footer on/off)\n"
     "                  -pdf             (pages as a PDF file, QUIRLO.PDF)\n"
+    "                  -utf8            (UTF-8 text, widths in columns)\n"
     "                  -q               (quiet: no banner, no progress notes)\n"
     "                  --help           (this text)\n"
     "                  --version        (the version)\n\n"
