@@ -24,9 +24,16 @@ struct Expansion {
   uint64_t len;
 };
 
-void append(Expansion& e, const char* s, size_t n, bool upper = false) {
+// A file name's letters in upper case. A control character shows as "?": a
+// name may hold any byte but "/" and NUL, and a line end or a form feed of
+// it in the pages would break their grid of lines.
+char shown_in_name(char c) {
+  return (static_cast<unsigned char>(c) < 32 || c == 127) ? '?' : to_upper(c);
+}
+
+void append(Expansion& e, const char* s, size_t n, bool name = false) {
   for (size_t i = 0; i < n && e.len + i < e.size - 1; ++i) {
-    e.text[e.len + i] = upper ? to_upper(s[i]) : s[i];
+    e.text[e.len + i] = name ? shown_in_name(s[i]) : s[i];
   }
   e.len += n;
 }

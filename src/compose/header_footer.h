@@ -19,14 +19,13 @@ void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint6
                         Side side, const char* margin_text);
 
 // Expands the template of a page's header (part kPageTop) or footer
-// (kPageBottom): \filename (upper-cased), \ptime, \ftime, \npages, \page and
-// one \hfill or \hfill{c} that stretches the text to PageWidth. Ends the run
-// with "Only one \hfill allowed." or, when the expansion is wider than
-// PageWidth + Numbered, with a message that names the line, the page and both
-// widths. With -utf8 the widths count columns, and c may be any character
-// that takes them.
-// REQUIRES: dst holds kExpansionSize bytes, kColumnExpansionSize with -utf8.
-void expand_template(char* dst, int part, const char* tmpl, const char* file_name,
-                     uint64_t page_no, uint64_t page_count);
+// (kPageBottom): \filename (upper-cased, control characters as "?"), \ptime, \ftime, \npages, \page
+// and one \hfill or \hfill{c} that stretches the text to PageWidth. Ends the run with "Only one
+// \hfill allowed." or, when the expansion is wider than PageWidth + Numbered, with a message that
+// names the line, the page and both widths. With -utf8 the widths count columns, and c may be any
+// character that takes them. REQUIRES: dst holds kExpansionSize bytes, kColumnExpansionSize with
+// -utf8.
+void expand_template(char* dst, int part, const char* tmpl, const char* file_name, uint64_t page_no,
+                     uint64_t page_count);
 
 #endif  // QUIRLO_COMPOSE_HEADER_FOOTER_H_

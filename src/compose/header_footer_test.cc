@@ -156,6 +156,14 @@ TEST_F(ExpandTemplate, FileNameIsUpperCasedInAsciiLettersOnly) {
   EXPECT_EQ(expand("\\filename", 1, 1, "sub/na\xefve-\xe4z_1.txt"), "SUB/NA\xefVE-\xe4Z_1.TXT");
 }
 
+TEST_F(ExpandTemplate, FileNameShowsEachControlCharacterAsAQuestionMark) {
+  std::string name = "a";
+  for (int c = 1; c < 32; ++c)
+    name += static_cast<char>(c);
+  name += "\x7f~\x80.txt";
+  EXPECT_EQ(expand("\\filename", 1, 1, name.c_str()), "A" + std::string(32, '?') + "~\x80.TXT");
+}
+
 TEST_F(ExpandTemplate, WidthLimitDependsOnLineNumbers) {
   struct {
     int page_width;

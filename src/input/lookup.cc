@@ -33,7 +33,25 @@ bool matches(const char* pattern, const char* name) {
   return (*pattern == '?' || *pattern == *name) && matches(pattern + 1, name + 1);
 }
 
-bool by_name(const FoundFile& a, const FoundFile& b) { return std::strcmp(a.name, b.name) < 0; }
+bool by_name(const FoundFile& a, const FoundFile& b) {
+  return std::strcmp(a.name, b.name) < 0;
+}
+
+bool has_wildcard(const char* name) {
+  return std::strpbrk(name, "*?") != nullptr;
+}
+
+// The one file that an exact name names, looked at directly: a directory that
+// may be searched but not listed still gives it.
+int find_exact(const char* path, const char* base, const char* const* leave_out,
+               FoundFile (&list)[kMaxFound]) {
+  FileInfo info;
+  if (*base == '\0' || is_left_out(base, leave_out) || !stat_regular_file(path, &info)) return 0;
+  std::snprintf(list[0].name, sizeof list[0].name, "%s", base);
+  list[0].date = info.date;
+  list[0].time = info.time;
+  return 1;
+}
 
 }  // namespace
 
@@ -41,6 +59,7 @@ int find_input_files(const char* pattern, const char* const* leave_out,
                      FoundFile (&list)[kMaxFound]) {
   const char* slash = std::strrchr(pattern, '/');
   const char* base = slash != nullptr ? slash + 1 : pattern;
+  if (!has_wildcard(base)) return find_exact(pattern, base, leave_out, list);
   // The directory with its "/", so that a name found in it makes a path no
   // longer than the pattern: a pattern of the longest path still fits.
   char dir[kPathSize] = "./";

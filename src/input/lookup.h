@@ -11,7 +11,7 @@
 // The directory entry of a matching file.
 struct FoundFile {
   char name[256];  // without its directory
-  uint16_t date;  // packed DOS date and time of the last write
+  uint16_t date;   // packed DOS date and time of the last write
   uint16_t time;
 };
 
@@ -19,7 +19,9 @@ struct FoundFile {
 // whose last part may hold * and ?), sorted byte-wise by name, and returns
 // their number. Names in leave_out, a null-terminated list, are left out
 // whatever the case of their letters: the program's own outputs are no input.
-// Ends the run with "More than 64 files?" for a 65th match.
+// Ends the run with "More than 64 files?" for a 65th match. A name without
+// wildcards is looked at directly, not searched for, so a file in a directory
+// that may be searched but not listed is found.
 int find_input_files(const char* pattern, const char* const* leave_out,
                      FoundFile (&list)[kMaxFound]);
 
