@@ -53,6 +53,7 @@ Choice choose(const uint8_t* c) {
   ch.even_margin = kMargins[c[3] & 3];
   ch.odd_margin = kMargins[(c[3] >> 2) & 3];
   if ((c[1] & 0x80) != 0) ch.switches.push_back("-tab"), ch.switches.push_back("3");
+  if ((c[1] & 0x40) != 0) ch.switches.push_back("-utf8");
   if ((c[3] & 0x10) != 0) ch.switches.push_back((c[3] & 0x20) != 0 ? "-num+" : "-num-");
   if ((c[3] & 0x40) != 0) ch.switches.push_back((c[3] & 0x80) != 0 ? "-2" : "-headfooter-");
   return ch;
@@ -180,7 +181,9 @@ bool bare_pages(const Choice& ch) {
 }
 
 void check_pages(const std::string& text, const std::vector<std::string>& pages, const Choice& ch) {
-  if (bare_pages(ch)) check_nothing_lost(text, pages);
+  // With -utf8 a byte-order mark that begins the file is not text.
+  bool mark = has(ch.switches, "-utf8") && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  if (bare_pages(ch)) check_nothing_lost(mark ? text.substr(3) : text, pages);
   if (ch.use_footer) check_page_numbers(pages, ch);
 }
 
