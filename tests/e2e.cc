@@ -254,6 +254,20 @@ std::string visible(const std::string& s) {
   return v;
 }
 
+std::string bytes_visible(const std::string& s) {
+  std::string v;
+  for (unsigned char c : s) {
+    if (c >= 0x20 && c < 0x7F) {
+      v += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      v += hex;
+    }
+  }
+  return v;
+}
+
 std::vector<std::string> lines_of(const std::string& file) {
   std::vector<std::string> lines;
   size_t pos = 0;

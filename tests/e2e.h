@@ -140,6 +140,10 @@ class DeepFile {
 // CR and LF made visible, for failure messages.
 std::string visible(const std::string& s);
 
+// Every byte outside printable ASCII as \xNN, for failure messages that must
+// show where a multi-byte character was cut.
+std::string bytes_visible(const std::string& s);
+
 // The lines of an output file, without their CR LF. A file that does not end
 // in CR LF gets "<no CR LF>" as its last line.
 std::vector<std::string> lines_of(const std::string& file);

@@ -30,25 +30,10 @@ Config bare_30() {
   return c;
 }
 
-// Bytes above 127 as \xNN, CR and LF made visible.
-std::string shown(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 std::string shown(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines)
-    out += "[" + shown(line) + "]\n";
+    out += "[" + bytes_visible(line) + "]\n";
   return out;
 }
 
@@ -159,7 +144,7 @@ TEST(Utf8Layout, TabLimitCountsColumns) {
   Config c = bare_30();
   c.TabSize = "16";
   for (const auto& t : samples) {
-    SCOPED_TRACE(shown(t.text) + (t.utf8 ? " with -utf8" : ""));
+    SCOPED_TRACE(bytes_visible(t.text) + (t.utf8 ? " with -utf8" : ""));
     Scratch s;
     s.write("QUIRLO.CFG", c.text());
     s.write("a.txt", t.text);
@@ -215,8 +200,8 @@ TEST(Utf8Layout, HeaderAndFooterWidthsCountColumns) {
     }
     std::vector<std::string> lines = lines_of(r.files["QUIRLO.OUT"]);
     ASSERT_EQ(lines.size(), 30u) << r.out;
-    EXPECT_EQ(shown(lines[0]), shown(t.header_line));
-    EXPECT_EQ(shown(lines[29]), shown(t.footer_line));
+    EXPECT_EQ(bytes_visible(lines[0]), bytes_visible(t.header_line));
+    EXPECT_EQ(bytes_visible(lines[29]), bytes_visible(t.footer_line));
   }
 }
 
@@ -332,7 +317,8 @@ TEST(Utf8Layout, EveryLineIsValidAndWithinThePage) {
       std::vector<int> widths = python_widths(s, name);
       ASSERT_EQ(widths.size(), lines.size()) << name;
       for (size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_GE(widths[i], 0) << name << " line " << i + 1 << " is no UTF-8: " << shown(lines[i]);
+        EXPECT_GE(widths[i], 0) << name << " line " << i + 1
+                                << " is no UTF-8: " << bytes_visible(lines[i]);
         EXPECT_LE(static_cast<size_t>(widths[i]), edge)
             << name << " line " << i + 1 << ": " << lines[i];
       }
@@ -420,7 +406,7 @@ TEST(Utf8Layout, ByteOrderMarkOnlyAtTheFileStartWhenThePreScanSplitsIt) {
   const std::string refused =
       error_report("FormFeed (ASCII 12) character NOT at the beginning of a line.");
   for (const std::string& line60 : {mark + "\fline5\n", mark + "line56\n"}) {
-    SCOPED_TRACE(shown(line60));
+    SCOPED_TRACE(bytes_visible(line60));
     std::string text = mark + "\fline 100\n";
     for (int i = 1; i < 120; ++i)
       text += i == 60 ? line60 : "line " + std::to_string(1000 + i) + "\n";

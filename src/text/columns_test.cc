@@ -4,24 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-// Bytes above 127 as \xNN, so that a failing row shows where a cut fell.
-std::string shown(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-}  // namespace
+#include "e2e.h"
 
 // Width 4 unless a row says otherwise: what the first piece of a line holds.
 TEST(FitColumns, PiecesAtTheLastColumn) {
@@ -66,9 +49,10 @@ TEST(FitColumns, PiecesAtTheLastColumn) {
   for (const auto& s : samples) {
     std::string text = s.text;
     Fit fit = fit_columns(text.data(), text.size(), s.width);
-    EXPECT_EQ(shown(text.substr(0, fit.len)), shown(s.piece)) << "text: " << shown(text);
-    EXPECT_EQ(fit.columns, s.columns) << "text: " << shown(text);
-    EXPECT_EQ(fit.cut, s.cut) << "text: " << shown(text);
+    EXPECT_EQ(bytes_visible(text.substr(0, fit.len)), bytes_visible(s.piece))
+        << "text: " << bytes_visible(text);
+    EXPECT_EQ(fit.columns, s.columns) << "text: " << bytes_visible(text);
+    EXPECT_EQ(fit.cut, s.cut) << "text: " << bytes_visible(text);
   }
 }
 
@@ -89,7 +73,7 @@ TEST(TextColumns, Samples) {
   };
   for (const auto& s : samples) {
     std::string text = s.text;
-    EXPECT_EQ(text_columns(text.data(), text.size()), s.columns) << "text: " << shown(text);
+    EXPECT_EQ(text_columns(text.data(), text.size()), s.columns) << "text: " << bytes_visible(text);
   }
 }
 
