@@ -2,6 +2,8 @@
 // one PDF page per page, in page order, the blank page of two-sided printing
 // included; every glyph lies inside the paper less its border.
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -171,35 +173,47 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
   c.UseHeader = "0";
   c.UseFooter = "0";
   s.write("QUIRLO.CFG", c.text());
-  // A wide character takes two columns, a combining accent none; a byte that
-  // begins no character one, as a placeholder.
-  s.write("a.txt", "abc \u65E5\u672C x\ncafe\u0301 \u2554\u2550\u2557 y\n\xFF z\n");
+  // A wide character takes two columns, a combining accent none (it goes over
+  // the letter before it); a byte that begins no character one, as a
+  // placeholder. The monospace font lacks the wide characters (they show as
+  // its empty box) and U+01C4, which another font draws.
+  s.write("a.txt", "abc \u65E5\u672C x\ncafe\u0301 \u2554\u2550\u2557 y\n\xFF z\n\u01C4 w\n");
   ASSERT_EQ(s.run({"-utf8", "-pdf", "a.txt"}).status, 0);
-  std::vector<PdfWord> words = pdf_words(s.dir() + "/QUIRLO.PDF");
-  // The font has no glyph for the wide characters, so pdftotext sees a gap
-  // between the two; the accent, drawn over the letter before it, is a word of
-  // its own.
-  ASSERT_EQ(words.size(), 10u);
-  const PdfWord& abc = words[0];
-  double cell = (abc.x_max - abc.x_min) / 3;
+  std::string path = s.dir() + "/QUIRLO.PDF";
+  std::vector<PdfWord> words = pdf_words(path);
   struct Expected {
     std::string text;
     int column;
   };
-  const Expected expected[] = {{"abc", 0},
-                               {"\u65E5", 4},
-                               {"\u672C", 6},
-                               {"x", 9},
-                               {"cafe", 0},
-                               {"\u0301", 3},
-                               {"\u2554\u2550\u2557", 5},
-                               {"y", 9},
-                               {"\uFFFD", 0},
-                               {"z", 2}};
-  for (size_t i = 0; i < words.size(); ++i) {
-    EXPECT_EQ(words[i].text, expected[i].text);
-    EXPECT_NEAR(words[i].x_min - abc.x_min, expected[i].column * cell, 0.01) << words[i].text;
+  const Expected expected[] = {
+      {"abc", 0},
+      {"\u65E5", 4},
+      {"\u672C", 6},
+      {"x", 9},
+      {"cafe", 0},
+      {"\u0301", 3},
+      {"\u2554\u2550\u2557", 5},
+      {"y", 9},
+      {"\uFFFD", 0},
+      {"z", 2},
+      {"\u01C4", 0},
+      {"w", 2},
+  };
+  ASSERT_EQ(words.size(), std::size(expected));
+  const PdfWord& abc = words[0];
+  double cell = (abc.x_max - abc.x_min) / 3;
+  for (const Expected& e : expected) {
+    auto w = std::find_if(words.begin(), words.end(),
+                          [&](const PdfWord& word) { return word.text == e.text; });
+    ASSERT_NE(w, words.end()) << e.text;
+    EXPECT_NEAR(w->x_min - abc.x_min, e.column * cell, 0.01) << e.text;
   }
+  std::vector<std::string> fonts = pdf_font_names(path);
+  EXPECT_EQ(std::count_if(
+                fonts.begin(), fonts.end(),
+                [](const std::string& f) { return f.find("DejaVuSansMono") == std::string::npos; }),
+            1)
+      << "one font besides the monospace one";
 }
 
 TEST(PdfOutput, NothingLaidOutLeavesNoPdf) {

@@ -134,6 +134,17 @@ PageTexts pdf_page_texts(const std::string& path) {
   return layout_normalised(pages);
 }
 
+std::vector<std::string> pdf_font_names(const std::string& path) {
+  std::istringstream table(output_of("pdffonts " + shell_quote(path)));
+  std::vector<std::string> names;
+  std::string line;
+  // Two lines of headings, then one line per font, its name first.
+  for (int i = 0; std::getline(table, line); ++i) {
+    if (i >= 2) names.push_back(line.substr(0, line.find(' ')));
+  }
+  return names;
+}
+
 PageTexts pdf_page_grid(const std::string& path) {
   std::vector<PdfPageBox> boxes;
   std::vector<PdfWord> words = pdf_words(path, &boxes);

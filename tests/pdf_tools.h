@@ -29,6 +29,10 @@ PageTexts pdf_page_grid(const std::string& path);
 // edge to measure them from.
 PageTexts grid_normalised(PageTexts pages);
 
+// The names of the fonts embedded in the PDF (pdffonts), subset prefix
+// included.
+std::vector<std::string> pdf_font_names(const std::string& path);
+
 // What pdftotext -layout gives back of pages: grid_normalised, then without
 // the blank lines before the first text of each page, and runs of more than
 // four blank lines cut to four, as pdftotext closes up wide gaps.

@@ -9,6 +9,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <utf8proc.h>
 
 #include "base/fatal.h"
 #include "output/outstream.h"
@@ -17,30 +18,52 @@
 #include "platform/paper.h"
 #include "text/strings.h"
 
+namespace {
+
+// A font of the document: the monospace font first, then those that
+// fontconfig finds for characters it lacks.
+struct PageFont {
+  cairo_font_face_t* face;
+  cairo_scaled_font_t* font;  // at the grid's size
+  FcCharSet* chars;           // of a further font: what it is asked for
+};
+
+// The glyphs of one line that one font draws, with the text that they show;
+// kept from line to line.
+struct GlyphRun {
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::string utf8;
+};
+
+}  // namespace
+
 struct PdfPages {
   OutStream* out;  // null once the document lets go of its file
   bool write_failed;
   EarlyEnd write_end;  // how the failed write ended the run
   cairo_surface_t* surface;
   cairo_t* cr;
-  cairo_font_face_t* face;
-  cairo_scaled_font_t* font;  // at the grid's size
-  FontMetrics metrics;
+  std::vector<PageFont> fonts;
+  std::vector<GlyphRun> runs;  // one for each font
+  FontMetrics metrics;         // of the monospace font
   PaperSize paper;
   PdfGrid grid;
   int columns;
-  // Glyph index + 1 of each code point below 0x10000 looked up so far.
+  // For each code point below 0x10000 looked up so far: its font << 16 | its
+  // glyph index, plus 1.
   std::vector<uint32_t> glyph_of;
-  // One line's glyphs with the text that they show, kept from line to line.
-  std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
-  std::string utf8;
 };
 
 namespace {
 
 constexpr double kMm = 72 / 25.4;
 constexpr char32_t kGlyphCacheEnd = 0x10000;
+constexpr int kGlyphBits = 16;  // a TrueType glyph index has 16 bits
+
+// Fonts besides the monospace one: characters beyond them show as the
+// monospace font's empty box.
+constexpr size_t kMaxFallbackFonts = 8;
 
 struct NamedPaper {
   const char* name;
@@ -65,26 +88,10 @@ bool same_name(const char* a, const char* b) {
 
 // Appends code as UTF-8; returns the number of bytes.
 int append_utf8(std::string& s, char32_t code) {
-  if (code < 0x80) {
-    s += static_cast<char>(code);
-    return 1;
-  }
-  if (code < 0x800) {
-    s += static_cast<char>(0xC0 | code >> 6);
-    s += static_cast<char>(0x80 | (code & 0x3F));
-    return 2;
-  }
-  if (code < 0x10000) {
-    s += static_cast<char>(0xE0 | code >> 12);
-    s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-    s += static_cast<char>(0x80 | (code & 0x3F));
-    return 3;
-  }
-  s += static_cast<char>(0xF0 | code >> 18);
-  s += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-  s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-  s += static_cast<char>(0x80 | (code & 0x3F));
-  return 4;
+  utf8proc_uint8_t bytes[4];
+  auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
+  s.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
+  return static_cast<int>(n);
 }
 
 // Cairo calls this with every piece of the document. A failure must not
@@ -110,20 +117,28 @@ void check_status(const PdfPages* pdf, cairo_status_t status) {
   fatal_error("Can't draw \"%s\": %s.", pdf->out->name, cairo_status_to_string(status));
 }
 
-cairo_font_face_t* monospace_face() {
-  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
+// The font that fontconfig matches for want, which it destroys; null when
+// there is none.
+FcPattern* best_font(FcPattern* want) {
   require_memory(want);
-  FcPatternAddInteger(want, FC_SPACING, FC_MONO);
   FcConfigSubstitute(nullptr, want, FcMatchPattern);
   FcDefaultSubstitute(want);
   FcResult result;
   FcPattern* found = FcFontMatch(nullptr, want, &result);
   FcPatternDestroy(want);
   FcChar8* file = nullptr;
-  if (found == nullptr || FcPatternGetString(found, FC_FILE, 0, &file) != FcResultMatch) {
-    if (found != nullptr) FcPatternDestroy(found);
-    fatal_error("No monospace font found (fonts-dejavu-core).");
+  if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) != FcResultMatch) {
+    FcPatternDestroy(found);
+    found = nullptr;
   }
+  return found;
+}
+
+cairo_font_face_t* monospace_face() {
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
+  if (want != nullptr) FcPatternAddInteger(want, FC_SPACING, FC_MONO);
+  FcPattern* found = best_font(want);
+  if (found == nullptr) fatal_error("No monospace font found (fonts-dejavu-core).");
   cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(found);
   FcPatternDestroy(found);
   return face;
@@ -152,18 +167,61 @@ FontMetrics metrics_of(cairo_scaled_font_t* unit_font) {
   return {zero.x_advance, font.ascent, font.descent};
 }
 
-uint32_t lookup_glyph(PdfPages* pdf, char32_t code) {
+uint32_t glyph_in(PdfPages* pdf, cairo_scaled_font_t* font, char32_t code) {
   std::string utf8;
   append_utf8(utf8, code);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
   cairo_status_t status =
-      cairo_scaled_font_text_to_glyphs(pdf->font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
+      cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
                                        &glyphs, &count, nullptr, nullptr, nullptr);
   check_status(pdf, status);
   uint32_t index = count > 0 ? static_cast<uint32_t>(glyphs[0].index) : 0;
   cairo_glyph_free(glyphs);
   return index;
+}
+
+// Adds the font that fontconfig finds for code, the monospace family
+// preferred; returns its number, or 0 when no font has the character.
+size_t add_fallback_font(PdfPages* pdf, char32_t code) {
+  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
+  FcCharSet* wanted = FcCharSetCreate();
+  require_memory(wanted);
+  FcCharSetAddChar(wanted, code);
+  if (want != nullptr) FcPatternAddCharSet(want, FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  FcPattern* found = best_font(want);
+  FcCharSet* chars = nullptr;
+  if (found == nullptr || FcPatternGetCharSet(found, FC_CHARSET, 0, &chars) != FcResultMatch ||
+      !FcCharSetHasChar(chars, code)) {
+    if (found != nullptr) FcPatternDestroy(found);
+    return 0;
+  }
+  PageFont f;
+  f.chars = FcCharSetCopy(chars);
+  f.face = cairo_ft_font_face_create_for_pattern(found);
+  f.font = scaled_font(f.face, pdf->grid.font_size);
+  FcPatternDestroy(found);
+  pdf->fonts.push_back(f);
+  pdf->runs.emplace_back();
+  return pdf->fonts.size() - 1;
+}
+
+// The font and glyph that draw code, as font << kGlyphBits | glyph: the
+// monospace font's, else a further font's, else the monospace font's empty
+// box.
+uint32_t lookup_glyph(PdfPages* pdf, char32_t code) {
+  uint32_t glyph = glyph_in(pdf, pdf->fonts[0].font, code);
+  if (glyph != 0) return glyph;
+  size_t f = 1;
+  while (f < pdf->fonts.size() && !FcCharSetHasChar(pdf->fonts[f].chars, code))
+    ++f;
+  if (f == pdf->fonts.size()) {
+    if (pdf->fonts.size() > kMaxFallbackFonts) return 0;
+    f = add_fallback_font(pdf, code);
+    if (f == 0) return 0;
+  }
+  return static_cast<uint32_t>(f) << kGlyphBits | glyph_in(pdf, pdf->fonts[f].font, code);
 }
 
 uint32_t glyph_index(PdfPages* pdf, char32_t code) {
@@ -182,23 +240,43 @@ int add_glyphs(PdfPages* pdf, Span text, int column) {
     // Blanks are the gaps between glyphs; a viewer's text search and
     // pdftotext give them back from the positions.
     if (c.code != U' ') {
-      int bytes = append_utf8(pdf->utf8, c.code);
+      uint32_t glyph = glyph_index(pdf, c.code);
+      GlyphRun& run = pdf->runs[glyph >> kGlyphBits];
+      int bytes = append_utf8(run.utf8, c.code);
       // A character of no columns (a combining accent) goes over the one
       // before it, as on a terminal.
       int at = c.columns == 0 && column > 0 ? column - 1 : column;
-      pdf->glyphs.push_back({glyph_index(pdf, c.code), static_cast<double>(at), 0});
-      pdf->clusters.push_back({bytes, 1});
+      run.glyphs.push_back({glyph & ((1u << kGlyphBits) - 1), static_cast<double>(at), 0});
+      run.clusters.push_back({bytes, 1});
     }
     column += c.columns;
   }
   return column;
 }
 
+// Draws the glyphs of run, each at its column, in row; squeeze < 1 narrows
+// them to fit the grid.
+void show_run(PdfPages* pdf, GlyphRun& run, int row, double squeeze) {
+  const PdfGrid& g = pdf->grid;
+  double baseline = g.top + row * g.line_pitch + pdf->metrics.ascent * g.font_size;
+  for (cairo_glyph_t& glyph : run.glyphs) {
+    glyph.x = g.left / squeeze + glyph.x * g.cell_width;
+    glyph.y = baseline;
+  }
+  cairo_show_text_glyphs(pdf->cr, run.utf8.data(), static_cast<int>(run.utf8.size()),
+                         run.glyphs.data(), static_cast<int>(run.glyphs.size()),
+                         run.clusters.data(), static_cast<int>(run.clusters.size()),
+                         static_cast<cairo_text_cluster_flags_t>(0));
+}
+
 void free_drawing(PdfPages* pdf) {
   open_document = nullptr;
   cairo_destroy(pdf->cr);
-  cairo_scaled_font_destroy(pdf->font);
-  cairo_font_face_destroy(pdf->face);
+  for (PageFont& f : pdf->fonts) {
+    cairo_scaled_font_destroy(f.font);
+    cairo_font_face_destroy(f.face);
+    if (f.chars != nullptr) FcCharSetDestroy(f.chars);
+  }
   cairo_surface_destroy(pdf->surface);
   delete pdf;
 }
@@ -237,9 +315,10 @@ PdfPages* open_pdf(const char* name, PaperSize paper) {
   open_document = pdf;
   pdf->paper = paper;
   pdf->glyph_of.assign(kGlyphCacheEnd, 0);
-  pdf->face = monospace_face();
-  pdf->font = scaled_font(pdf->face, 1);
-  pdf->metrics = metrics_of(pdf->font);
+  cairo_font_face_t* face = monospace_face();
+  pdf->fonts.push_back({face, scaled_font(face, 1), nullptr});
+  pdf->runs.emplace_back();
+  pdf->metrics = metrics_of(pdf->fonts[0].font);
   pdf->out = open_output(name);
   pdf->surface = cairo_pdf_surface_create_for_stream(write_piece, pdf, paper.width, paper.height);
   pdf->cr = cairo_create(pdf->surface);
@@ -251,37 +330,36 @@ PdfPages* open_pdf(const char* name, PaperSize paper) {
 void set_pdf_grid(PdfPages* pdf, int columns, int rows) {
   pdf->columns = columns;
   pdf->grid = fit_grid(pdf->paper, pdf->metrics, columns, rows);
-  cairo_scaled_font_destroy(pdf->font);
-  pdf->font = scaled_font(pdf->face, pdf->grid.font_size);
-  cairo_set_scaled_font(pdf->cr, pdf->font);
+  for (PageFont& f : pdf->fonts) {
+    cairo_scaled_font_destroy(f.font);
+    f.font = scaled_font(f.face, pdf->grid.font_size);
+  }
+  cairo_set_scaled_font(pdf->cr, pdf->fonts[0].font);
   check_status(pdf, cairo_status(pdf->cr));
 }
 
 void draw_pdf_line(PdfPages* pdf, int row, Span lead, Span text) {
-  pdf->glyphs.clear();
-  pdf->clusters.clear();
-  pdf->utf8.clear();
+  for (GlyphRun& run : pdf->runs) {
+    run.glyphs.clear();
+    run.clusters.clear();
+    run.utf8.clear();
+  }
   int column = add_glyphs(pdf, lead, 0);
   column = add_glyphs(pdf, text, column);
-  if (pdf->glyphs.empty()) return;
 
-  const PdfGrid& g = pdf->grid;
   // A line wider than the grid is drawn squeezed across, glyphs and gaps
   // alike, to the grid's width.
   double squeeze = column > pdf->columns ? static_cast<double>(pdf->columns) / column : 1;
-  double baseline = g.top + row * g.line_pitch + pdf->metrics.ascent * g.font_size;
-  for (cairo_glyph_t& glyph : pdf->glyphs) {
-    glyph.x = g.left / squeeze + glyph.x * g.cell_width;
-    glyph.y = baseline;
-  }
   if (squeeze < 1) {
     cairo_save(pdf->cr);
     cairo_scale(pdf->cr, squeeze, 1);
   }
-  cairo_show_text_glyphs(pdf->cr, pdf->utf8.data(), static_cast<int>(pdf->utf8.size()),
-                         pdf->glyphs.data(), static_cast<int>(pdf->glyphs.size()),
-                         pdf->clusters.data(), static_cast<int>(pdf->clusters.size()),
-                         static_cast<cairo_text_cluster_flags_t>(0));
+  for (size_t f = 0; f < pdf->runs.size(); ++f) {
+    if (pdf->runs[f].glyphs.empty()) continue;
+    if (f > 0) cairo_set_scaled_font(pdf->cr, pdf->fonts[f].font);
+    show_run(pdf, pdf->runs[f], row, squeeze);
+    if (f > 0) cairo_set_scaled_font(pdf->cr, pdf->fonts[0].font);
+  }
   if (squeeze < 1) cairo_restore(pdf->cr);
   check_status(pdf, cairo_status(pdf->cr));
 }

@@ -171,6 +171,31 @@ TEST_F(PdfDocument, GivesEveryLineBackInItsRowAndColumns) {
   EXPECT_EQ(pdf_page_texts(path()), expected);
 }
 
+TEST_F(PdfDocument, TheWidestPageLiesInsideThePaperLessTheBorder) {
+  // The widest line of any settings: margin 40, a number field of 7 digits
+  // and its 2 blanks, 85 columns of text; 80 of them, on A4 and on Letter.
+  const int columns = 40 + 7 + 2 + 85;
+  const int rows = 80;
+  std::vector<std::string> page;
+  for (int r = 0; r < rows; ++r)
+    page.push_back(sample_text(columns));
+  for (PaperSize paper : {kA4, kLetter}) {
+    SCOPED_TRACE(paper.width);
+    draw({page}, columns, rows, paper);
+    std::vector<PdfPageBox> boxes;
+    std::vector<PdfWord> words = pdf_words(path(), &boxes);
+    ASSERT_EQ(words.size(), static_cast<size_t>(rows));
+    EXPECT_NEAR(boxes[0].width, paper.width, kSlack);
+    for (const PdfWord& w : words) {
+      EXPECT_EQ(w.text, page[0]);
+      EXPECT_GE(w.x_min, kPdfBorder - kSlack);
+      EXPECT_GE(w.y_min, kPdfBorder - kSlack);
+      EXPECT_LE(w.x_max, boxes[0].width - kPdfBorder + kSlack);
+      EXPECT_LE(w.y_max, boxes[0].height - kPdfBorder + kSlack);
+    }
+  }
+}
+
 TEST_F(PdfDocument, NarrowsALineWiderThanTheGridInsteadOfCuttingIt) {
   std::string wide = sample_text(300);
   draw({{"short", wide}}, 139, 20);  // as wide as the paper allows
