@@ -15,8 +15,6 @@
 #include "output/outstream.h"
 #include "output/page_chars.h"
 #include "output/sizes.h"
-#include "platform/paper.h"
-#include "text/strings.h"
 
 namespace {
 
@@ -57,7 +55,6 @@ struct PdfPages {
 
 namespace {
 
-constexpr double kMm = 72 / 25.4;
 constexpr char32_t kGlyphCacheEnd = 0x10000;
 constexpr int kGlyphBits = 16;  // a TrueType glyph index has 16 bits
 
@@ -65,26 +62,8 @@ constexpr int kGlyphBits = 16;  // a TrueType glyph index has 16 bits
 // monospace font's empty box.
 constexpr size_t kMaxFallbackFonts = 8;
 
-struct NamedPaper {
-  const char* name;
-  PaperSize size;
-};
-const NamedPaper kPapers[] = {
-    {"a4", {210 * kMm, 297 * kMm}}, {"letter", {612, 792}},         {"legal", {612, 1008}},
-    {"a3", {297 * kMm, 420 * kMm}}, {"a5", {148 * kMm, 210 * kMm}},
-};
-
-constexpr size_t kPaperNameSize = 64;
-
 // The document being written, for release_pdf.
 PdfPages* open_document = nullptr;
-
-bool same_name(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (to_upper(*a) != to_upper(*b)) return false;
-  }
-  return *a == *b;
-}
 
 // Appends code as UTF-8; returns the number of bytes.
 int append_utf8(std::string& s, char32_t code) {
@@ -282,18 +261,6 @@ void free_drawing(PdfPages* pdf) {
 }
 
 }  // namespace
-
-PaperSize system_paper() {
-  char name[kPaperNameSize];
-  const char* source = nullptr;
-  PaperSource found = system_paper_name(name, sizeof name, &source);
-  if (found == kPaperUnreadable) fatal_error("Can't read \"%s\".", source);
-  if (found == kPaperUnset) return kPapers[0].size;
-  for (const NamedPaper& paper : kPapers) {
-    if (same_name(name, paper.name)) return paper.size;
-  }
-  fatal_error("Unknown paper size \"%s\" in %s.", name, source);
-}
 
 PdfGrid fit_grid(PaperSize paper, FontMetrics font, int columns, int rows) {
   double room_across = paper.width - 2 * kPdfBorder;

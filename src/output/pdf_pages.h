@@ -5,18 +5,8 @@
 #ifndef QUIRLO_OUTPUT_PDF_PAGES_H_
 #define QUIRLO_OUTPUT_PDF_PAGES_H_
 
+#include "output/paper_size.h"
 #include "text/pstring.h"
-
-// In points of 1/72 inch.
-struct PaperSize {
-  double width;
-  double height;
-};
-
-// The paper that the system names (platform/paper.h): a4, letter, legal, a3
-// or a5, in any case; A4 when it names none. Ends the run for a name it does
-// not know, or with "Can't read "%s"." for a paper file that cannot be read.
-PaperSize system_paper();
 
 // A font's metrics at size 1.
 struct FontMetrics {

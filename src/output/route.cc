@@ -1,6 +1,7 @@
 #include "output/route.h"
 
 #include "output/outstream.h"
+#include "output/paper_size.h"
 #include "output/pdf_pages.h"
 #include "text/strings.h"
 
