@@ -51,27 +51,35 @@ TEST(EarlyEnd, FileArgumentOfMoreThan4095CharactersEndsTheRunAfterTheBanner) {
   EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
 }
 
-// A line that a CR keeps whole has to be held whole, however long it is; when
-// memory runs out for it, the run says so and leaves no output.
+// A line that a CR keeps whole goes to the page as it is read; with -utf8,
+// whose tab stops count the columns of the whole line, it is held whole, and
+// when memory runs out for it, the run says so and leaves no output.
 TEST(EarlyEnd, MemoryRunningOutIsReported) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
   Launch limited;
   limited.max_address_space = 16L << 20;
+  size_t small_pages = 0;  // the page of "text", whose header and footer have fixed widths
   {
     Scratch s;
     s.write("QUIRLO.CFG", Config().text());
     s.write("small.txt", "text\n");
     RunResult ok = s.finish(s.start({"small.txt"}, limited));
     ASSERT_EQ(ok.status, 0) << "the limit leaves room for an ordinary run: " << ok.out;
+    small_pages = ok.files["QUIRLO.OUT"].size();
   }
   Scratch s;
   s.write("QUIRLO.CFG", Config().text());
   s.write("big.txt", std::string(80, 'x') + "\r" + std::string(24 << 20, 'y') + "\n");
-  RunResult r = s.finish(s.start({"big.txt"}, limited));
+  RunResult r = s.finish(s.start({"-utf8", "big.txt"}, limited));
   EXPECT_EQ(r.out, kBanner + error_report("Insufficient memory."));
   EXPECT_EQ(r.err, "\r\nbig.txt: ");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
+
+  RunResult streamed = s.finish(s.start({"big.txt"}, limited));
+  EXPECT_EQ(streamed.out, kBanner + std::string("\n\nOutput written to QUIRLO.OUT.\n\n"));
+  EXPECT_EQ(streamed.status, 0);
+  EXPECT_EQ(streamed.files["QUIRLO.OUT"].size(), small_pages - 4 + 81 + (24u << 20));
 }

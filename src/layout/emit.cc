@@ -123,15 +123,44 @@ void close_page(Layout& lay) {
   ++lay.PageNo;
 }
 
-void emit_line(Layout& lay, Span line, bool advance, bool show_number) {
-  int64_t slot = lay.BodyLineNo % Settings.BodyLines;  // 1 the first of a page, 0 the last
-  if (slot == 1) open_page(lay, page_side(lay.PageNo));
-  Span lead = {kBlankLead.data(), static_cast<size_t>(lay.PageMargin + lay.NumWidth)};
+namespace {
+
+// The start of the line in the next body slot: the page opens before the
+// slot that begins one. Returns the line's margin and number field.
+Span open_slot(Layout& lay, bool show_number) {
+  if (lay.BodyLineNo % Settings.BodyLines == 1) open_page(lay, page_side(lay.PageNo));
   if (Settings.Numbered && show_number) {
-    lead = numbered_lead(lay.LineNo, lay.PageMargin, lay.NumWidth);
+    return numbered_lead(lay.LineNo, lay.PageMargin, lay.NumWidth);
   }
-  put_body_line(lead, line, lay.PageSide);
-  if (slot == 0) close_page(lay);
+  return {kBlankLead.data(), static_cast<size_t>(lay.PageMargin + lay.NumWidth)};
+}
+
+// The end of the slot's line: the page closes after the slot that ends one.
+void close_slot(Layout& lay, bool advance) {
+  if (lay.BodyLineNo % Settings.BodyLines == 0) close_page(lay);
   ++lay.BodyLineNo;
   if (advance) ++lay.LineNo;
+}
+
+}  // namespace
+
+void emit_line(Layout& lay, Span line, bool advance, bool show_number) {
+  Span lead = open_slot(lay, show_number);
+  put_body_line(lead, line, lay.PageSide);
+  close_slot(lay, advance);
+}
+
+void begin_long_line(Layout& lay, Span text, bool show_number) {
+  Span lead = open_slot(lay, show_number);
+  put_body_line_start(lead, text, lay.PageSide);
+}
+
+void add_to_long_line(Layout& lay, Span text) {
+  put_body_line_more(text, lay.PageSide);
+}
+
+void end_long_line(Layout& lay, Span text) {
+  put_body_line_more(text, lay.PageSide);
+  put_body_line_end(lay.PageSide);
+  close_slot(lay, true);
 }

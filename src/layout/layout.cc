@@ -20,16 +20,40 @@ bool is_line_end(char c) {
   return c == '\r' || c == '\n';
 }
 
+// The layout writes a slot that holds text: more than the pre-scan counted
+// means the file has changed since.
+void use_text_slot(Layout& lay) {
+  if (lay.BodyLineNo > lay.SlotLimit || ++lay.TextSlots > lay.TextSlotLimit) {
+    input_changed(lay.FullPath);
+  }
+}
+
 void place_text(Layout& lay, Span text, bool advance, bool show_number) {
   if (lay.counting) {
     ++lay.BodyLineNo;
     ++lay.TextSlots;
     return;
   }
-  if (lay.BodyLineNo > lay.SlotLimit || ++lay.TextSlots > lay.TextSlotLimit) {
-    input_changed(lay.FullPath);
-  }
+  use_text_slot(lay);
   emit_line(lay, text, advance, show_number);
+}
+
+// A line that a CR keeps whole can never be broken again. Its front part goes
+// to the page now, a multiple of TabSize bytes, so that the tab stops of what
+// follows fall where they did; the pre-scan only drops it, and counts the
+// slot at the line's end.
+void write_held_part(Layout& lay, std::string& joined, bool& held, bool first_piece) {
+  size_t tab_size = static_cast<size_t>(Settings.TabSize);
+  size_t n = (joined.size() - kHeldLineKeep) / tab_size * tab_size;
+  Span part = {joined.data(), n};
+  if (!lay.counting && held) {
+    add_to_long_line(lay, part);
+  } else if (!lay.counting) {
+    use_text_slot(lay);
+    begin_long_line(lay, part, first_piece);
+  }
+  held = true;
+  joined.erase(0, n);
 }
 
 void place_blank(Layout& lay) {
@@ -105,10 +129,13 @@ void tabs_too_long(Layout& lay) {
 void lay_out_lines(InStream* in, Layout& lay) {
   const size_t width = static_cast<size_t>(text_width());
   // CarryText, the unprinted tail of a source line, with the next chunk joined
-  // to it. It grows past 255 characters only for a line that a CR keeps whole.
+  // to it. It grows past 255 characters only for a line that a CR keeps whole,
+  // and then up to kHeldLineFlush bytes.
   std::string joined;
   joined.reserve(kLineReserve);
   bool first_piece = true;
+  // The line in joined is kept whole by a CR and partly written already.
+  bool held = false;
   char last[kReadLimit + 1];
   // A line that begins in the chunk, its TABs expanded.
   char expanded[(kReadLimit + 1) * kMaxTabSize];
@@ -142,7 +169,7 @@ void lay_out_lines(InStream* in, Layout& lay) {
       line = {expanded, expand_tabs_into(expanded, chunk.chars, chunk.len, tab)};
       if (!tabs_fit(chunk.len, line.len)) tabs_too_long(lay);
     }
-    if (line.chars[0] == '\f') {
+    if (!held && line.chars[0] == '\f') {
       break_page(lay);
       ++line.chars;
       --line.len;
@@ -150,7 +177,9 @@ void lay_out_lines(InStream* in, Layout& lay) {
 
     // Pieces of width characters; the CR LF that ends each on the page comes
     // from put_line, as it trims what would follow them.
-    if (Settings.Utf8) {
+    if (held) {
+      // Never broken again.
+    } else if (Settings.Utf8) {
       cut_pieces_by_columns(lay, line, width, first_piece);
     } else {
       while (line.len > width && !is_line_end(line.chars[width]))
@@ -162,9 +191,19 @@ void lay_out_lines(InStream* in, Layout& lay) {
       } else {
         joined.assign(line.chars, line.len);
       }
+      // Longer than the text width, the line is kept whole by the CR there.
+      // With -utf8 its tab stops count columns, and it is held in memory.
+      if (!Settings.Utf8 && joined.size() >= kHeldLineFlush && joined.size() > width) {
+        write_held_part(lay, joined, held, first_piece);
+      }
       continue;
     }
-    place_text(lay, line, true, first_piece);
+    if (held && !lay.counting) {
+      end_long_line(lay, line);
+    } else {
+      place_text(lay, line, true, first_piece);
+    }
+    held = false;
     first_piece = true;
     joined.clear();
   }

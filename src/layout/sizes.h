@@ -22,6 +22,15 @@ static_assert(kMaxMargin + kNumTextSize + kNumberGap <= kBodyLeadSize,
 // Room for an ordinary joined line (a carried tail and a chunk) without growing.
 inline constexpr size_t kLineReserve = 512;
 
+// A line that a CR keeps whole goes to the page in parts once it holds this
+// many bytes, all but the last kHeldLineKeep or so: memory stays bounded
+// however long the line is. What stays is longer than the TAB limit, which
+// so holds for no line that is written in parts.
+inline constexpr size_t kHeldLineFlush = 64 * 1024;
+inline constexpr size_t kHeldLineKeep = 512;
+static_assert(kHeldLineKeep > kMaxExpandedLine,
+              "a part written leaves no line the TAB limit holds");
+
 // The pre-scan counts a file in threads from this size on; below it, the
 // threads would cost more than they save.
 inline constexpr int64_t kThreadedScanMin = 4 * 1024 * 1024;

@@ -22,6 +22,11 @@ void write_pending(OutStream* out) {
   if (write_file(out->handle, out->buffer, n) != static_cast<long>(n)) {
     fatal_error("Can't write \"%s\".", out->name);
   }
+  out->written += static_cast<int64_t>(n);
+}
+
+int64_t position(const OutStream* out) {
+  return out->written + static_cast<int64_t>(out->pending);
 }
 
 // Empty lines, for the margins of every page.
@@ -70,6 +75,8 @@ OutStream* open_output(const char* name) {
   link_open(open_streams, out);
   out->handle = begin_output(name);
   out->pending = 0;
+  out->written = 0;
+  out->line_kept = 0;
   return out;
 }
 
@@ -98,6 +105,28 @@ void write_line(OutStream* out, Span lead, Span text) {
 
 void write_body_line(OutStream* out, Span lead, Span text) {
   append_line<kBodyLeadSize>(out, lead, text);
+}
+
+void start_line(OutStream* out, Span lead) {
+  out->line_kept = position(out) + static_cast<int64_t>(trimmed_length(lead.chars, lead.len));
+  myfputs(lead, out);
+}
+
+void add_to_line(OutStream* out, Span text) {
+  size_t kept = trimmed_length(text.chars, text.len);
+  if (kept > 0) out->line_kept = position(out) + static_cast<int64_t>(kept);
+  myfputs(text, out);
+}
+
+void end_line(OutStream* out) {
+  if (out->line_kept >= out->written) {
+    out->pending = static_cast<size_t>(out->line_kept - out->written);
+  } else {
+    out->pending = 0;
+    if (!truncate_file(out->handle, out->line_kept)) fatal_error("Can't write \"%s\".", out->name);
+    out->written = out->line_kept;
+  }
+  myfputs(span_of(EmptyLine), out);  // CR LF
 }
 
 void write_blank_lines(OutStream* out, int count) {

@@ -1,17 +1,21 @@
-// The buffered output files: whole blocks reach the file, and every failure
-// to write ends the run.
+// The buffered output files: the buffer reaches the file each time it fills,
+// and every failure to write ends the run.
 
 #ifndef QUIRLO_OUTPUT_OUTSTREAM_H_
 #define QUIRLO_OUTPUT_OUTSTREAM_H_
 
 #include <cstddef>
+#include <cstdint>
 
 #include "output/sizes.h"
 #include "text/pstring.h"
 
 struct OutStream {
   int handle;
-  size_t pending;  // bytes at the start of buffer not yet written
+  size_t pending;     // bytes at the start of buffer not yet written
+  int64_t written;    // bytes the file holds
+  int64_t line_kept;  // in a line written in parts: where its text up to
+                      // its last byte that is no white space ends
   const char* name;
   OutStream* next_open;  // the streams still open, for release_output_streams
   char buffer[kOutBufSize];
@@ -35,6 +39,14 @@ void write_line(OutStream* out, Span lead, Span text);
 // kBodyLeadSize bytes: the lead is copied as one block of that size.
 // REQUIRES: lead.len <= kBodyLeadSize; lead.chars holds kBodyLeadSize bytes.
 void write_body_line(OutStream* out, Span lead, Span text);
+
+// A line written in parts, for one too long to hold: its lead, its text as
+// it comes, then its end. The file gets what write_line would write for the
+// whole: the white space that turns out to end the line is taken back at its
+// end, from the file if need be. A failure ends the run as write_line does.
+void start_line(OutStream* out, Span lead);
+void add_to_line(OutStream* out, Span text);
+void end_line(OutStream* out);
 
 // Appends count empty lines, as count calls of write_line would, in fewer
 // steps.

@@ -1,5 +1,7 @@
 #include "output/route.h"
 
+#include <string>
+
 #include "output/outstream.h"
 #include "output/paper_size.h"
 #include "output/pdf_pages.h"
@@ -15,6 +17,9 @@ OutStream* routes[2] = {nullptr, nullptr};
 // where a page ends.
 PdfPages* document = nullptr;
 int row = 0;
+// A line drawn in parts is drawn whole at its end.
+std::string drawn_lead;
+std::string drawn_text;
 
 void next_rows(int count) {
   row += count;
@@ -92,6 +97,34 @@ void put_body_line(Span lead, Span text, Side side) {
     return;
   }
   write_body_line(routes[side], lead, text);
+}
+
+void put_body_line_start(Span lead, Span text, Side side) {
+  if (document != nullptr) {
+    drawn_lead.assign(lead.chars, lead.len);
+    drawn_text.assign(text.chars, text.len);
+    return;
+  }
+  start_line(routes[side], lead);
+  add_to_line(routes[side], text);
+}
+
+void put_body_line_more(Span text, Side side) {
+  if (document != nullptr) {
+    drawn_text.append(text.chars, text.len);
+    return;
+  }
+  add_to_line(routes[side], text);
+}
+
+void put_body_line_end(Side side) {
+  if (document != nullptr) {
+    draw_line({drawn_lead.data(), drawn_lead.size()}, {drawn_text.data(), drawn_text.size()});
+    drawn_lead.clear();
+    drawn_text.clear();
+    return;
+  }
+  end_line(routes[side]);
 }
 
 void put_blank_lines(int count, Side side) {

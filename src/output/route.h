@@ -46,6 +46,13 @@ void put_line(Span lead, Span text, Side side);
 // REQUIRES: lead.len <= kBodyLeadSize; lead.chars holds kBodyLeadSize bytes.
 void put_body_line(Span lead, Span text, Side side);
 
+// put_body_line in parts, for a line too long to hold (start_line,
+// add_to_line and end_line of outstream.h): the lead and the first of the
+// text, then more text, then the line's end.
+void put_body_line_start(Span lead, Span text, Side side);
+void put_body_line_more(Span text, Side side);
+void put_body_line_end(Side side);
+
 // Writes count empty lines to the file of side.
 void put_blank_lines(int count, Side side);
 

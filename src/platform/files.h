@@ -29,6 +29,10 @@ bool seek_file(int handle, int64_t offset);
 // short), or -1 on failure.
 long write_file(int handle, const char* buf, size_t n);
 
+// Cuts the file to size bytes and goes on writing there. Returns false when
+// it cannot.
+bool truncate_file(int handle, int64_t size);
+
 // Returns 0, or -1 when closing failed.
 int close_file(int handle);
 

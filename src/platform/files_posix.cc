@@ -53,6 +53,11 @@ long write_file(int handle, const char* buf, size_t n) {
   return put;
 }
 
+bool truncate_file(int handle, int64_t size) {
+  off_t at = static_cast<off_t>(size);
+  return ftruncate(handle, at) == 0 && lseek(handle, at, SEEK_SET) == at;
+}
+
 int close_file(int handle) {
   return close(handle) == 0 ? 0 : -1;
 }

@@ -63,7 +63,9 @@ int run_quirlo(int argc, char** argv) {
     try {
       status = run_sequence(argc, argv);
     } catch (const std::bad_alloc&) {
-      fatal_error("Insufficient memory.");  // a line kept whole by a CR can outgrow memory
+      // With -utf8 or -pdf a line that a CR keeps whole is held whole, and
+      // can outgrow memory.
+      fatal_error("Insufficient memory.");
     }
   } catch (const EarlyEnd& end) {
     // A failed run leaves no output, partial or stale, to be taken for its

@@ -1,0 +1,130 @@
+// A source line that a CR keeps whole: a CR right after the text width stops
+// every break, so the line is one output line however long it is. It goes to
+// the page as it is read, so memory stays small, and the bytes are those of
+// the whole line: TABs expanded from its start, trailing white space trimmed.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "e2e.h"
+
+namespace {
+
+// 66 x 75, header and footer, no numbers: the text width is 75.
+Config width_75(const std::string& tab_size = "8") {
+  Config c;
+  c.PageWidth = "75";
+  c.TabSize = tab_size;
+  c.OddFooter = "Page \\page of \\npages";
+  return c;
+}
+
+const std::string kHeld = std::string(75, 'x') + "\r";
+
+// TABs expanded to the stops 1 + k * tab_size, counted from the line's start.
+std::string expanded(const std::string& line, size_t tab_size) {
+  std::string out;
+  for (char c : line) {
+    if (c != '\t') {
+      out += c;
+      continue;
+    }
+    size_t column = out.size() + 1;
+    size_t stop =
+        column <= tab_size ? tab_size + 1 : (column - 1) / tab_size * tab_size + 1 + tab_size;
+    out.append(stop - column, ' ');
+  }
+  return out;
+}
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || (s.back() >= '\t' && s.back() <= '\r')))
+    s.pop_back();
+  return s;
+}
+
+// Words and TABs, no white space at its end.
+std::string tabbed_text(size_t n) {
+  std::string s;
+  for (size_t i = 0; s.size() < n; ++i)
+    s += (i % 3 == 0 ? "\t" : "") + sample_text(i % 17 + 1) + (i % 5 == 0 ? "  " : " ");
+  return trimmed(s);
+}
+
+}  // namespace
+
+// Lines long enough to go to the page in parts, some with white space at the
+// end that the page must not show, more of it than the output buffer holds.
+TEST(HeldLine, ALineWrittenInPartsHasTheBytesOfTheWholeLine) {
+  struct {
+    const char* name;
+    std::string line;  // after kHeld, before the LF
+    const char* tab_size;
+  } cases[] = {
+      {"text", tabbed_text(300000), "8"},
+      {"text, TAB size 3", tabbed_text(300000), "3"},
+      {"text, TAB size 16", tabbed_text(300000), "16"},
+      {"blanks after the text", tabbed_text(100000) + std::string(70000, ' '), "8"},
+      {"more blanks than a buffer", tabbed_text(150000) + std::string(400000, ' '), "8"},
+      {"TABs and CRs after the text", tabbed_text(90000) + repeat("\t\r \v", 60000), "16"},
+      {"nothing but white space after the CR", std::string(300, ' ') + repeat(" \t\r", 200000),
+       "8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    Config config = width_75(c.tab_size);
+    s.write("QUIRLO.CFG", config.text());
+    s.write("a.txt", "before\n" + kHeld + c.line + "\nafter\n");
+    RunResult r = s.run({"a.txt"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string line = trimmed(expanded(kHeld + c.line, std::stoul(c.tab_size)));
+    EXPECT_TRUE(r.files["QUIRLO.OUT"] ==
+                one_sided_pages(config, "A.TXT", {"before", line, "after"}))
+        << "the pages differ";
+    EXPECT_EQ(r.err, "\r\na.txt: [1] ");
+  }
+}
+
+// 75 characters, a CR, then 100 MB on the same line: peak memory stays below
+// 8 MB, and the page holds the line whole.
+TEST(HeldLine, AHundredMegabyteLineNeedsFewMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory would be measured";
+#endif
+  constexpr size_t kTextSize = 100'000'000;
+  constexpr size_t kBlock = 1'000'000;
+  Scratch s;
+  Config config = width_75();
+  s.write("QUIRLO.CFG", config.text());
+  std::string block = sample_text(kBlock);
+  {
+    std::FILE* f = std::fopen((s.dir() + "/a.txt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs(kHeld.c_str(), f);
+    for (size_t n = 0; n < kTextSize; n += kBlock)
+      std::fwrite(block.data(), 1, block.size(), f);
+    std::fputs("\n", f);
+    std::fclose(f);
+  }
+  RunResult r = s.finish(s.start({"a.txt"}));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_LT(r.max_rss_kb, 8 * 1024);
+
+  // The page as it would be with a short line, and the line in it.
+  std::string mark = "<the line>";
+  std::string page = one_sided_pages(config, "A.TXT", {mark});
+  size_t at = page.find(std::string(10, ' ') + mark) + 10;
+  const std::string& out = r.files["QUIRLO.OUT"];
+  ASSERT_EQ(out.size(), page.size() - mark.size() + kHeld.size() + kTextSize);
+  EXPECT_EQ(out.substr(0, at), page.substr(0, at));
+  EXPECT_EQ(out.substr(at + kHeld.size() + kTextSize), page.substr(at + mark.size()));
+  EXPECT_EQ(out.compare(at, kHeld.size(), kHeld), 0);
+  for (size_t n = 0; n < kTextSize; n += kBlock)
+    ASSERT_EQ(out.compare(at + kHeld.size() + n, kBlock, block), 0) << "at " << n;
+}
