@@ -106,13 +106,21 @@ void cut_piece(Layout& lay, Span& line, size_t n, bool& first_piece) {
 // zero-width marks after its last column stay with it, and a wide character
 // that would straddle that column starts the next piece. A character cut by
 // the end of the chunk waits, with the rest of the line, for the next one.
+// Where the line is ASCII, a piece is width bytes as without -utf8.
 void cut_pieces_by_columns(Layout& lay, Span& line, size_t width, bool& first_piece) {
   // No character takes more columns than bytes: most lines need no look.
   if (line.len <= width) return;
+  size_t ascii = ascii_prefix(line.chars, line.len);
   for (;;) {
-    Fit fit = fit_columns(line.chars, line.len, width);
-    if (fit.cut || fit.len == line.len || is_line_end(line.chars[fit.len])) return;
-    cut_piece(lay, line, fit.len, first_piece);
+    size_t n = width;
+    if (ascii <= width) {
+      Fit fit = fit_columns(line.chars, line.len, width);
+      if (fit.cut || fit.len == line.len) return;
+      n = fit.len;
+    }
+    if (line.len <= n || is_line_end(line.chars[n])) return;
+    cut_piece(lay, line, n, first_piece);
+    ascii = ascii > n ? ascii - n : ascii_prefix(line.chars, line.len);
   }
 }
 
