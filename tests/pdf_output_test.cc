@@ -3,6 +3,7 @@
 // included; every glyph lies inside the paper less its border.
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -214,6 +215,26 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
                 [](const std::string& f) { return f.find("DejaVuSansMono") == std::string::npos; }),
             1)
       << "one font besides the monospace one";
+}
+
+TEST(PdfOutput, AFailedReadOfThePaperFileEndsTheRunBeforeThePdfIsBegun) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("a.txt", "text\n");
+  std::string paper = s.dir() + "/papersize";
+  s.write("papersize", "letter\n");
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  Launch launch;
+  launch.env = {
+      {"PAPERSIZE", ""},  // empty: not set
+      {"PAPERCONF", paper},
+      {"LD_PRELOAD", QUIRLO_FAULT_SHIM},
+      {"QUIRLO_FAULT", "read:1:fail:" + paper},
+      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+  RunResult r = s.finish(s.start({"-pdf", "a.txt"}, launch));
+  EXPECT_EQ(visible(r.out), visible(kBanner + error_report("Can't read \"" + paper + "\".")));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.files.size(), 3u) << "no QUIRLO.PDF and no temporary file";
 }
 
 TEST(PdfOutput, NothingLaidOutLeavesNoPdf) {
