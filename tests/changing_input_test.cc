@@ -20,21 +20,10 @@ namespace {
 // One page of ten lines of 20 characters, 210 bytes.
 const std::string kText = repeat("twenty characters..\n", 10);
 
-// Stops the run just before its third open of a.txt: the plain-text check and
+// The run stops just before its third open of a.txt: the plain-text check and
 // the pre-scan have read it, the layout is about to.
 Launch stalled_at_layout() {
-  Launch launch;
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  launch.env = {
-      {"LD_PRELOAD", QUIRLO_FAULT_SHIM},
-      {"QUIRLO_FAULT", "open:3:stall:a.txt"},
-      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
-  return launch;
-}
-
-bool stopped(pid_t pid) {
-  int wstatus = 0;
-  return waitpid(pid, &wstatus, WUNTRACED) == pid && WIFSTOPPED(wstatus);
+  return stalled_before("open", 3, "a.txt");
 }
 
 void append(const std::string& path, const std::string& text) {
@@ -88,7 +77,7 @@ TEST(ChangingInput, AFileChangedBetweenThePassesEndsTheRunAndLeavesNoOutput) {
     ASSERT_EQ(utimensat(AT_FDCWD, (s.dir() + "/a.txt").c_str(), old, 0), 0);
 
     Started run = s.start({"a.txt"}, stalled_at_layout());
-    ASSERT_TRUE(stopped(run.pid));
+    ASSERT_TRUE(stopped(run));
     c.change(s.dir() + "/a.txt");
     kill(run.pid, SIGCONT);
     RunResult r = s.finish(run);
@@ -107,7 +96,7 @@ TEST(ChangingInput, AnUnchangedFileIsLaidOutAsAlways) {
   s.write("a.txt", kText);
   RunResult plain = s.run({"a.txt"});
   Started run = s.start({"a.txt"}, stalled_at_layout());
-  ASSERT_TRUE(stopped(run.pid));
+  ASSERT_TRUE(stopped(run));
   kill(run.pid, SIGCONT);
   RunResult r = s.finish(run);
   EXPECT_EQ(r.status, 0);

@@ -228,6 +228,23 @@ DeepFile::~DeepFile() {
   close(fds_[0]);
 }
 
+Launch stalled_before(const std::string& op, int n, const std::string& name) {
+  Launch launch;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  // The shim comes first in the library list; a sanitized binary must accept
+  // that instead of refusing to start.
+  launch.env = {
+      {"LD_PRELOAD", QUIRLO_FAULT_SHIM},
+      {"QUIRLO_FAULT", op + ":" + std::to_string(n) + ":stall:" + name},
+      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+  return launch;
+}
+
+bool stopped(const Started& run) {
+  int wstatus = 0;
+  return waitpid(run.pid, &wstatus, WUNTRACED) == run.pid && WIFSTOPPED(wstatus);
+}
+
 CurrentDir::CurrentDir(const std::string& dir) {
   char cwd[4096];
   if (getcwd(cwd, sizeof cwd) == nullptr || chdir(dir.c_str()) != 0) {

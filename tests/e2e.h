@@ -41,6 +41,14 @@ struct Started {
   std::string capture;  // the directory of its standard output and error
 };
 
+// A launch under the fault shim of tests/fault/ that stops the run (SIGSTOP)
+// just before the n-th op on name, e.g. ("write", 2, "QUIRLO.OUT"): the
+// second write to the temporary file of QUIRLO.OUT.
+Launch stalled_before(const std::string& op, int n, const std::string& name);
+
+// Waits until the run has stopped; false when it ended instead.
+bool stopped(const Started& run);
+
 // A configuration file, entry by entry. The defaults are a valid layout of
 // 66 x 80 with header and footer and no line numbers.
 struct Config {

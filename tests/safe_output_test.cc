@@ -33,23 +33,6 @@ std::string long_text() {
   return text;
 }
 
-// The run stops (SIGSTOP) just before the call, e.g. "write:2:QUIRLO.OUT":
-// the second write to the temporary file of QUIRLO.OUT.
-Launch stalled_before(const std::string& op, int n, const std::string& name) {
-  Launch launch;
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  launch.env = {
-      {"LD_PRELOAD", QUIRLO_FAULT_SHIM},
-      {"QUIRLO_FAULT", op + ":" + std::to_string(n) + ":stall:" + name},
-      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
-  return launch;
-}
-
-bool stopped(const Started& run) {
-  int wstatus = 0;
-  return waitpid(run.pid, &wstatus, WUNTRACED) == run.pid && WIFSTOPPED(wstatus);
-}
-
 // Whether the run ended within the time; a run that hangs is killed.
 bool ends_within(const Started& run, int seconds) {
   for (int i = 0; i < seconds * 100; ++i) {
