@@ -27,13 +27,14 @@ constexpr std::array<char, kBodyLeadSize> kBlankLead = blank_lead();
 // blanks, the number field, and blanks to the end. A page's lead begins as
 // many blanks before the field as its margin, and kBodyLeadSize bytes from
 // there are always in text. Lines are numbered one after the other, and
-// adding one in place is far cheaper than converting anew.
+// adding one in place is far cheaper than converting anew. Each thread that
+// lays out pages keeps its own.
 struct NumberedLead {
   int64_t value;  // the number the field shows; -1: none
   int width;
   char text[kMaxMargin + kBodyLeadSize];
 };
-NumberedLead numbered = {-1, 0, {}};
+thread_local NumberedLead numbered = {-1, 0, {}};
 
 // Adds one to a right-aligned decimal text in place. Returns false when the
 // number needs one column more than the text has.
@@ -84,7 +85,15 @@ void note_page(uint64_t PageNo) {
   char* end = std::to_chars(note + 1, note + kNumTextSize + 1, PageNo).ptr;
   end[0] = ']';
   end[1] = ' ';
-  console_text(note, static_cast<size_t>(end + 2 - note));
+  size_t n = static_cast<size_t>(end + 2 - note);
+  if (!capture_note(note, n)) console_text(note, n);
+}
+
+// Page PageNo is on side: its margin is fixed.
+void enter_page(Layout& lay, Side side) {
+  lay.PageSide = side;
+  lay.PageMargin = side_margin(lay.PageSide);
+  fill_chars(lay.MarginText, ' ', lay.PageMargin);
 }
 
 }  // namespace
@@ -108,10 +117,16 @@ int widest_line(const Layout& lay) {
   return margin + std::max(lay.NumWidth + text_width(), Settings.PageWidth + Settings.Numbered);
 }
 
+void resume_layout(Layout& lay, int64_t body_line_no, int64_t line_no, int64_t text_slots) {
+  lay.BodyLineNo = body_line_no;
+  lay.LineNo = line_no;
+  lay.TextSlots = text_slots;
+  lay.PageNo = static_cast<uint64_t>((body_line_no - 1) / Settings.BodyLines) + 1;
+  if ((body_line_no - 1) % Settings.BodyLines != 0) enter_page(lay, page_side(lay.PageNo));
+}
+
 void open_page(Layout& lay, Side side) {
-  lay.PageSide = side;
-  lay.PageMargin = side_margin(lay.PageSide);
-  fill_chars(lay.MarginText, ' ', lay.PageMargin);
+  enter_page(lay, side);
   emit_header_footer(kPageTop, lay.FullPath, lay.PageNo, lay.PageCount, lay.PageSide,
                      lay.MarginText);
 }

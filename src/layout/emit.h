@@ -44,6 +44,12 @@ Layout start_layout(const char* full_path, bool counting, uint64_t page_count, i
 // text) or a header or footer line.
 int widest_line(const Layout& lay);
 
+// Sets lay where a layout that has filled body_line_no - 1 slots, with text in
+// text_slots of them, stands before source line line_no: on the page that
+// holds the slot, open when the slot does not begin it. For a layout that
+// starts inside a file.
+void resume_layout(Layout& lay, int64_t body_line_no, int64_t line_no, int64_t text_slots);
+
 // Page PageNo begins on side: its margin is fixed, its top block written.
 void open_page(Layout& lay, Side side);
 

@@ -32,6 +32,7 @@ void place_text(Layout& lay, Span text, bool advance, bool show_number) {
   if (lay.counting) {
     ++lay.BodyLineNo;
     ++lay.TextSlots;
+    if (advance) ++lay.LineNo;
     return;
   }
   use_text_slot(lay);

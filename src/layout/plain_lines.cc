@@ -95,6 +95,7 @@ size_t count_in_window(Span window, Layout& lay, size_t width, bool* more) {
     lay.BodyLineNo += slots;
     lay.TextSlots += slots;
     lay.LineBreaks += slots - 1;
+    ++lay.LineNo;
     used += line.len;
   }
 }

@@ -5,7 +5,9 @@
 #define QUIRLO_LAYOUT_PRESCAN_H_
 
 #include <cstdint>
+#include <vector>
 
+#include "layout/scan_ranges.h"
 #include "platform/files.h"
 
 // What the pre-scan found, for the layout that follows it.
@@ -15,6 +17,9 @@ struct Prescan {
   int64_t slots;       // body slots, blank ones included
   int64_t text_slots;  // body slots that hold text
   FileStamp stamp;     // the file as it was read; the layout must find it so
+  // Where each range of a file counted by ranges begins, then the file's end;
+  // empty for a file counted in one pass.
+  std::vector<RangeStart> ranges;
 };
 
 // Counts the file at path as the layout will lay it out. A file that is not

@@ -5,11 +5,10 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <system_error>
 #include <thread>
-#include <vector>
 
 #include "base/fatal.h"
+#include "base/ordered_pool.h"
 #include "input/instream.h"
 #include "layout/layout.h"
 #include "layout/sizes.h"
@@ -18,40 +17,28 @@
 
 namespace {
 
-struct Range {
-  int64_t offset;
-  int64_t length;
-  Layout lay;  // its count, as if the range were a file of its own
+// The count of one range, as if the range were a file of its own, or its
+// failure.
+struct RangeCount {
+  Layout lay;
   std::exception_ptr failure;
   std::string report;  // what fatal_error would have printed
 };
 
-// Counts one range. A failure is kept for the thread that joins the counts,
-// which reports the first in file order; nothing is printed here.
-void count_range(const char* path, Range* r) {
+// Counts length bytes from offset. A failure is kept for the thread that
+// joins the counts, which reports the first in file order; nothing is printed
+// here.
+void count_range(const char* path, int64_t offset, int64_t length, RangeCount* r) {
   keep_fatal_reports(&r->report);
   InStream* in = nullptr;
   try {
-    in = open_input_range(path, r->offset, r->length);
+    in = open_input_range(path, offset, length);
     lay_out_lines(in, r->lay);
   } catch (...) {
     r->failure = std::current_exception();
   }
   if (in != nullptr) close_input(in);
   keep_fatal_reports(nullptr);
-}
-
-// The number of ranges that the environment asks for, or that suits a file
-// of size bytes.
-int range_count(int64_t size) {
-  const char* asked = std::getenv("QUIRLO_SCAN_THREADS");
-  if (asked != nullptr && *asked != '\0') {
-    int n = std::atoi(asked);
-    return n < 1 ? 1 : n > kMaxScanThreads ? kMaxScanThreads : n;
-  }
-  if (size < kThreadedScanMin) return 1;
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores < 2 ? 1 : cores < kMaxScanThreads ? static_cast<int>(cores) : kMaxScanThreads;
 }
 
 constexpr int64_t kNoLineStart = -1;
@@ -76,13 +63,14 @@ int64_t line_start_after(int handle, int64_t from, int64_t limit) {
 
 // Splits a file of size bytes into count ranges that begin at line starts, or
 // fewer: when a line spans a nominal start, the range before it takes it
-// whole. No ranges when the file cannot be read for the split: it is counted
-// in one pass, which meets the failure in its turn.
-std::vector<Range> split_file(const char* path, int64_t size, int count) {
+// whole. Returns the starts and then size; only {0, size} when the file
+// cannot be read for the split: it is counted in one pass, which meets the
+// failure in its turn.
+std::vector<int64_t> split_file(const char* path, int64_t size, int64_t count) {
   int handle = open_read(path);
   if (handle < 0) fatal_error("Can't open \"%s\".", path);
   std::vector<int64_t> starts = {0};
-  for (int k = 1; k < count; ++k) {
+  for (int64_t k = 1; k < count; ++k) {
     // The LF may stand at the byte before the nominal start, never at the
     // byte before the next, so that no two ranges start after one LF.
     int64_t from = std::max(size * k / count - 1, starts.back());
@@ -95,14 +83,7 @@ std::vector<Range> split_file(const char* path, int64_t size, int count) {
   }
   close_file(handle);
   starts.push_back(size);
-  std::vector<Range> ranges;
-  for (size_t k = 0; k + 1 < starts.size(); ++k) {
-    Range r{};
-    r.offset = starts[k];
-    r.length = starts[k + 1] - starts[k];
-    ranges.push_back(r);
-  }
-  return ranges;
+  return starts;
 }
 
 // The slot at which the page after the one holding slot begins, as a form
@@ -121,50 +102,67 @@ void join_count(Layout& lay, const Layout& range) {
     lay.BodyLineNo =
         next_page_start(at_break) + (range.BodyLineNo - next_page_start(range.FirstBreakSlot));
   }
+  lay.LineNo += range.LineNo - 1;
   lay.TextSlots += range.TextSlots;
   lay.LineBreaks += range.LineBreaks;
   lay.TabOverflow = lay.TabOverflow || range.TabOverflow;
 }
 
-// Counts every range, the first on this thread and each other on a thread of
-// its own (or on this one, when no thread can be had).
-void count_ranges(const char* path, std::vector<Range>& ranges) {
-  std::vector<std::thread> workers;
-  size_t started = 1;
-  try {
-    for (; started < ranges.size(); ++started)
-      workers.emplace_back(count_range, path, &ranges[started]);
-  } catch (const std::system_error&) {
-  }
-  count_range(path, &ranges[0]);
-  for (std::thread& w : workers)
-    w.join();
-  for (size_t k = started; k < ranges.size(); ++k)
-    count_range(path, &ranges[k]);
+RangeStart range_start(int64_t offset, const Layout& lay) {
+  return {offset, lay.BodyLineNo, lay.LineNo, lay.TextSlots};
 }
 
 }  // namespace
 
-void count_file_slots(const char* path, Layout& lay) {
+int scan_threads(int64_t size) {
+  const char* asked = std::getenv("QUIRLO_SCAN_THREADS");
+  if (asked != nullptr && *asked != '\0') {
+    int n = std::atoi(asked);
+    return n < 1 ? 1 : n > kMaxScanThreads ? kMaxScanThreads : n;
+  }
+  if (size < kThreadedScanMin) return 1;
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores < 2 ? 1 : cores < kMaxScanThreads ? static_cast<int>(cores) : kMaxScanThreads;
+}
+
+void count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ranges) {
+  ranges->clear();
   InStream* in = open_input(path);
   int64_t size = regular_file_size(in->handle);
-  int count = range_count(size);
-  std::vector<Range> ranges;
-  if (count > 1 && size > 0) ranges = split_file(path, size, count);
-  if (ranges.size() < 2) {
+  int threads = scan_threads(size);
+  std::vector<int64_t> starts;
+  if (threads > 1 && size > 0) {
+    int64_t count = std::max<int64_t>(threads, (size + kRangeSize - 1) / kRangeSize);
+    starts = split_file(path, size, count);
+  }
+  if (starts.size() < 3) {
     lay_out_lines(in, lay);
     close_input(in);
     return;
   }
   close_input(in);
-  for (Range& r : ranges)
-    r.lay = lay;
-  count_ranges(path, ranges);
-  for (Range& r : ranges) {
-    if (r.failure) {
-      if (!r.report.empty()) fatal_error("%s", r.report.c_str());
-      std::rethrow_exception(r.failure);
+  size_t jobs = starts.size() - 1;
+  size_t window = static_cast<size_t>(threads) * 2;
+  std::vector<RangeCount> counts(window);
+  const Layout fresh = lay;
+  auto work = [&](size_t k) {
+    RangeCount& c = counts[k % window];
+    c.lay = fresh;
+    c.failure = nullptr;
+    c.report.clear();
+    count_range(path, starts[k], starts[k + 1] - starts[k], &c);
+  };
+  auto take = [&](size_t k) {
+    RangeCount& c = counts[k % window];
+    if (c.failure) {
+      ranges->clear();
+      if (!c.report.empty()) fatal_error("%s", c.report.c_str());
+      std::rethrow_exception(c.failure);
     }
-    join_count(lay, r.lay);
-  }
+    ranges->push_back(range_start(starts[k], lay));
+    join_count(lay, c.lay);
+  };
+  ranges->reserve(jobs + 1);
+  run_in_order(threads, jobs, window, work, take);
+  ranges->push_back(range_start(size, lay));
 }

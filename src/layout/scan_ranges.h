@@ -3,19 +3,36 @@
 // file of its own, and the counts are joined in file order. The slots that a
 // range takes depend on where it starts only up to its first form feed, whose
 // page break starts a page; from there on they are the same wherever the range
-// starts. So the join gives what one pass over the whole file gives.
+// starts. So the join gives what one pass over the whole file gives, and
+// where each range starts, which lets the layout lay the ranges out apart.
 
 #ifndef QUIRLO_LAYOUT_SCAN_RANGES_H_
 #define QUIRLO_LAYOUT_SCAN_RANGES_H_
 
+#include <cstdint>
+#include <vector>
+
 #include "layout/emit.h"
 
+// Where a range begins, in the file and in the layout.
+struct RangeStart {
+  int64_t offset;
+  int64_t BodyLineNo;
+  int64_t LineNo;
+  int64_t TextSlots;  // before the range
+};
+
+// The threads for the file of size bytes: more than one from kThreadedScanMin
+// bytes on. The environment variable QUIRLO_SCAN_THREADS, from 1 to
+// kMaxScanThreads, sets their number for any file, so that tests can compare
+// the two ways on small files.
+int scan_threads(int64_t size);
+
 // Counts the slots of the file at path into lay as lay_out_lines counts them,
-// and ends the run for the failure that comes first in the file. Threads for
-// a file of at least kThreadedScanMin bytes; the environment variable
-// QUIRLO_SCAN_THREADS, from 1 to kMaxScanThreads, sets their number for any
-// file, so that tests can compare the two ways on small files.
+// and ends the run for the failure that comes first in the file. When the
+// file was counted by ranges, *ranges holds where each begins, and an entry
+// for the end of the file after them; otherwise it is left empty.
 // REQUIRES: lay comes from start_layout for counting.
-void count_file_slots(const char* path, Layout& lay);
+void count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ranges);
 
 #endif  // QUIRLO_LAYOUT_SCAN_RANGES_H_

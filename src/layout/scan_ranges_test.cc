@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ namespace {
 
 struct Count {
   int64_t BodyLineNo;
+  int64_t LineNo;
   int64_t TextSlots;
   int64_t FirstBreakSlot;
   bool TabOverflow;
@@ -39,11 +41,12 @@ class ScanRanges : public testing::Test {
     Layout lay = start_layout("a.txt", true, 0, 0);
     bool ended = false;
     try {
-      count_file_slots("a.txt", lay);
+      std::vector<RangeStart> ranges;
+      count_file_slots("a.txt", lay, &ranges);
     } catch (const EarlyEnd&) {
       ended = true;
     }
-    return {lay.BodyLineNo, lay.TextSlots, lay.FirstBreakSlot, lay.TabOverflow, ended};
+    return {lay.BodyLineNo, lay.LineNo, lay.TextSlots, lay.FirstBreakSlot, lay.TabOverflow, ended};
   }
 
   Scratch dir_;
@@ -92,6 +95,7 @@ TEST_F(ScanRanges, JoinedCountIsTheSinglePassCount) {
         EXPECT_EQ(many.ended, one.ended) << what;
         if (one.ended) continue;
         EXPECT_EQ(many.BodyLineNo, one.BodyLineNo) << what;
+        EXPECT_EQ(many.LineNo, one.LineNo) << what;
         EXPECT_EQ(many.TextSlots, one.TextSlots) << what;
         EXPECT_EQ(many.FirstBreakSlot, one.FirstBreakSlot) << what;
         EXPECT_EQ(many.TabOverflow, one.TabOverflow) << what;

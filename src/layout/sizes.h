@@ -35,12 +35,17 @@ static_assert(kHeldLineKeep > kMaxExpandedLine,
 // threads would cost more than they save.
 inline constexpr int64_t kThreadedScanMin = 4 * 1024 * 1024;
 
-// The most threads, and ranges, of one pre-scan: beyond four, reading the file
+// The most threads of one pre-scan or layout: beyond four, reading the file
 // costs more than counting it.
 inline constexpr int kMaxScanThreads = 4;
 
+// A large file is counted and laid out in ranges of about this size. The
+// pages of a few ranges wait in memory for their turn to be written, so the
+// size bounds the memory that a run needs, whatever the size of the file.
+inline constexpr int64_t kRangeSize = 64 * 1024;
+
 // The search for the line start nearest a range's nominal start reads blocks
-// of this size.
-inline constexpr size_t kSplitBlockSize = 64 * 1024;
+// of this size; nearly every line ends within the first.
+inline constexpr size_t kSplitBlockSize = 4096;
 
 #endif  // QUIRLO_LAYOUT_SIZES_H_

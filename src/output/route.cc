@@ -5,6 +5,7 @@
 #include "output/outstream.h"
 #include "output/paper_size.h"
 #include "output/pdf_pages.h"
+#include "platform/console.h"
 #include "text/strings.h"
 
 namespace {
@@ -37,7 +38,51 @@ void draw_line(Span lead, Span text) {
   next_rows(1);
 }
 
+thread_local PageCapture* capture = nullptr;
+
+void keep(PageCapture::Kind kind, const char* bytes, size_t n) {
+  if (capture->pieces.empty() || capture->pieces.back().kind != kind) {
+    capture->pieces.push_back({kind, 0});
+  }
+  capture->bytes.append(bytes, n);
+  capture->pieces.back().len += n;
+}
+
+// The bytes that write_line gives the file for the line.
+void keep_line(Span lead, Span text, Side side) {
+  auto kind = static_cast<PageCapture::Kind>(side);
+  text.len = trimmed_length(text.chars, text.len);
+  if (text.len == 0) lead.len = trimmed_length(lead.chars, lead.len);
+  keep(kind, lead.chars, lead.len);
+  keep(kind, text.chars, text.len);
+  keep(kind, "\r\n", 2);
+}
+
 }  // namespace
+
+void capture_pages(PageCapture* to) {
+  capture = to;
+}
+
+bool capture_note(const char* text, size_t n) {
+  if (capture == nullptr) return false;
+  keep(PageCapture::kNote, text, n);
+  return true;
+}
+
+void write_captured(PageCapture& captured) {
+  const char* at = captured.bytes.data();
+  for (const PageCapture::Piece& piece : captured.pieces) {
+    if (piece.kind == PageCapture::kNote) {
+      console_text(at, piece.len);
+    } else {
+      myfputs({at, piece.len}, routes[piece.kind]);
+    }
+    at += piece.len;
+  }
+  captured.bytes.clear();
+  captured.pieces.clear();
+}
 
 void open_outputs(int sided, bool pdf) {
   if (pdf) {
@@ -76,6 +121,10 @@ void release_outputs() {
 }
 
 void put_line(Span line, Side side) {
+  if (capture != nullptr) {
+    keep_line({line.chars, 0}, line, side);
+    return;
+  }
   if (document != nullptr) {
     draw_line({line.chars, 0}, line);
     return;
@@ -84,6 +133,10 @@ void put_line(Span line, Side side) {
 }
 
 void put_line(Span lead, Span text, Side side) {
+  if (capture != nullptr) {
+    keep_line(lead, text, side);
+    return;
+  }
   if (document != nullptr) {
     draw_line(lead, text);
     return;
@@ -92,6 +145,10 @@ void put_line(Span lead, Span text, Side side) {
 }
 
 void put_body_line(Span lead, Span text, Side side) {
+  if (capture != nullptr) {
+    keep_line(lead, text, side);
+    return;
+  }
   if (document != nullptr) {
     draw_line(lead, text);
     return;
@@ -128,6 +185,11 @@ void put_body_line_end(Side side) {
 }
 
 void put_blank_lines(int count, Side side) {
+  if (capture != nullptr) {
+    for (int i = 0; i < count; ++i)
+      keep(static_cast<PageCapture::Kind>(side), "\r\n", 2);
+    return;
+  }
   if (document != nullptr) {
     next_rows(count);
     return;

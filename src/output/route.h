@@ -6,6 +6,10 @@
 #ifndef QUIRLO_OUTPUT_ROUTE_H_
 #define QUIRLO_OUTPUT_ROUTE_H_
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "settings/settings.h"
 #include "text/pstring.h"
 
@@ -55,5 +59,34 @@ void put_body_line_end(Side side);
 
 // Writes count empty lines to the file of side.
 void put_blank_lines(int count, Side side);
+
+// The pages of one range of a file, laid out by a thread that does not write:
+// the bytes that the routes would write, with the page notes between them,
+// in the order they came, so that the thread that writes can give the files
+// and the console the same bytes in the same order as if it had laid the
+// range out itself.
+struct PageCapture {
+  enum Kind { kEven = kEvenSide, kOdd = kOddSide, kNote };
+  struct Piece {
+    Kind kind;
+    size_t len;
+  };
+  std::string bytes;
+  std::vector<Piece> pieces;
+};
+
+// From here on, on the calling thread only, the lines put go to *capture
+// instead of the files; null puts them to the files again.
+// REQUIRES: the routes lead to text outputs; *capture outlives its use.
+void capture_pages(PageCapture* capture);
+
+// Keeps a console note with the captured lines. Returns false, keeping
+// nothing, when the calling thread does not capture.
+bool capture_note(const char* text, size_t n);
+
+// Writes the captured lines to the files of their sides and the notes to the
+// console, in their order, as put_line and console_text would; then empties
+// capture. Ends the run as put_line does.
+void write_captured(PageCapture& capture);
 
 #endif  // QUIRLO_OUTPUT_ROUTE_H_

@@ -9,6 +9,7 @@
 #include "input/spool.h"
 #include "layout/emit.h"
 #include "layout/layout.h"
+#include "layout/layout_ranges.h"
 #include "layout/prescan.h"
 #include "output/route.h"
 #include "platform/console.h"
@@ -43,19 +44,24 @@ bool paginate_found(const char* path, const char* name) {
   if (pages == 0) return false;
 
   // The layout reads what the pre-scan counted, and no byte that was added
-  // since.
-  InStream* in = open_input_range(path, 0, scan.stamp.size);
+  // since. A drawn document is one state, so its pages come from this thread.
+  bool by_ranges = !scan.ranges.empty() && !Settings.Pdf;
+  InStream* in = by_ranges ? nullptr : open_input_range(path, 0, scan.stamp.size);
   bool blank_page_added = Settings.Sided == 2 && pages % 2 == 1;
   if (blank_page_added) ++pages;
   Layout lay = start_layout(name, false, pages, Settings.Numbered ? scan.digits + kNumberGap : 0);
   lay.SlotLimit = scan.slots;
   lay.TextSlotLimit = scan.text_slots;
   size_pages(widest_line(lay));
-  lay_out_lines(in, lay);
-  require_unchanged(in, scan.stamp, name);
+  if (by_ranges) {
+    lay_out_ranges(path, scan.ranges, scan.stamp, lay);
+  } else {
+    lay_out_lines(in, lay);
+    require_unchanged(in, scan.stamp, name);
+  }
   fill_last_page(lay);
   if (blank_page_added) write_blank_page(lay);
-  close_input(in);
+  if (in != nullptr) close_input(in);
   if (lay.LineBreaks > 0 && !Settings.Quiet) console_note("#LineBreaks=%" PRId64, lay.LineBreaks);
   return true;
 }

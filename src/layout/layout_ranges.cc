@@ -1,0 +1,81 @@
+#include "layout/layout_ranges.h"
+
+#include <exception>
+#include <string>
+
+#include "base/fatal.h"
+#include "base/ordered_pool.h"
+#include "input/instream.h"
+#include "layout/layout.h"
+#include "output/route.h"
+
+namespace {
+
+// The pages of one range, waiting to be written, or its failure.
+struct RangePages {
+  PageCapture pages;
+  int64_t LineBreaks;
+  std::exception_ptr failure;
+  std::string report;  // what fatal_error would have printed
+};
+
+// Lays out the range that begins at from and ends where to begins. What it
+// writes and notes is kept for the thread that writes, and so is a failure.
+void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from,
+                   const RangeStart& to, RangePages* r) {
+  keep_fatal_reports(&r->report);
+  capture_pages(&r->pages);
+  InStream* in = nullptr;
+  try {
+    in = open_input_range(path, from.offset, to.offset - from.offset);
+    Layout lay = fresh;
+    resume_layout(lay, from.BodyLineNo, from.LineNo, from.TextSlots);
+    lay.SlotLimit = to.BodyLineNo - 1;
+    lay.TextSlotLimit = to.TextSlots;
+    lay_out_lines(in, lay);
+    // Fewer slots, or bytes, than counted: the file has changed since.
+    if (lay.BodyLineNo != to.BodyLineNo || lay.TextSlots != to.TextSlots || in->unread > 0) {
+      input_changed(lay.FullPath);
+    }
+    r->LineBreaks = lay.LineBreaks;
+  } catch (...) {
+    r->failure = std::current_exception();
+  }
+  if (in != nullptr) close_input(in);
+  capture_pages(nullptr);
+  keep_fatal_reports(nullptr);
+}
+
+}  // namespace
+
+void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges,
+                    const FileStamp& stamp, Layout& lay) {
+  const RangeStart& end = ranges.back();
+  int threads = scan_threads(end.offset);
+  // Room for each thread's range and for two more, so that none waits while
+  // this thread writes.
+  size_t window = static_cast<size_t>(threads) + 2;
+  std::vector<RangePages> pages(window);
+  const Layout fresh = lay;
+  int64_t line_breaks = 0;
+  auto work = [&](size_t k) {
+    RangePages& r = pages[k % window];
+    r.failure = nullptr;
+    r.report.clear();
+    lay_out_range(path, fresh, ranges[k], ranges[k + 1], &r);
+  };
+  auto take = [&](size_t k) {
+    RangePages& r = pages[k % window];
+    write_captured(r.pages);
+    if (r.failure) {
+      if (!r.report.empty()) fatal_error("%s", r.report.c_str());
+      std::rethrow_exception(r.failure);
+    }
+    line_breaks += r.LineBreaks;
+  };
+  run_in_order(threads, ranges.size() - 1, window, work, take);
+  resume_layout(lay, end.BodyLineNo, end.LineNo, end.TextSlots);
+  lay.LineBreaks = line_breaks;
+  FileStamp now;
+  if (!stamp_path(path, &now) || !same_stamp(now, stamp)) input_changed(lay.FullPath);
+}

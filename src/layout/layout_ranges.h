@@ -1,0 +1,25 @@
+// The layout of a file that the pre-scan counted by ranges. A few threads lay
+// the ranges out apart, each from the slot, line and page at which the
+// pre-scan found it to begin, while this thread writes their pages and notes
+// in file order. The files, the console and the failure that comes first are
+// what one pass over the file gives.
+
+#ifndef QUIRLO_LAYOUT_LAYOUT_RANGES_H_
+#define QUIRLO_LAYOUT_LAYOUT_RANGES_H_
+
+#include <vector>
+
+#include "layout/emit.h"
+#include "layout/scan_ranges.h"
+#include "platform/files.h"
+
+// Lays out the file at path range by range, as lay_out_lines lays out the
+// whole, and leaves lay where the last range ends. Ends the run as
+// lay_out_lines does, and as require_unchanged does when the file is no
+// longer as stamp describes it.
+// REQUIRES: lay comes from start_layout for writing; ranges from
+// count_file_slots, not empty; the pages go to text outputs.
+void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges,
+                    const FileStamp& stamp, Layout& lay);
+
+#endif  // QUIRLO_LAYOUT_LAYOUT_RANGES_H_
