@@ -1,0 +1,230 @@
+// A large file is counted and laid out in ranges, on a few threads; one thread
+// writes the pages and notes of the ranges in file order. Whatever the split,
+// a run must write the same pages, console notes, reports and status as with
+// a single pass: the cases put form feeds, long lines, lines kept whole by a
+// CR and failures at and across the places where the file is split into two,
+// three and four ranges, on pages of several heights, numbered and not.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e.h"
+#include "layout/sizes.h"
+
+namespace {
+
+const char kThreads[] = "QUIRLO_SCAN_THREADS";
+
+// Runs with the threads set to threads ("": chosen by file size), writes
+// limited to max_file_size bytes a file (0: none).
+RunResult run_threads(const Scratch& dir, const std::vector<std::string>& args,
+                      const std::string& threads, long max_file_size = 0) {
+  unsetenv(kThreads);
+  Launch launch;
+  if (!threads.empty()) launch.env.push_back({kThreads, threads});
+  launch.max_file_size = max_file_size;
+  return dir.finish(dir.start(args, launch));
+}
+
+void expect_same(const RunResult& got, const RunResult& want, const std::string& what) {
+  EXPECT_EQ(got.status, want.status) << what;
+  EXPECT_EQ(visible(got.out), visible(want.out)) << what;
+  EXPECT_TRUE(got.err == want.err) << what << ": console differs";
+  EXPECT_TRUE(got.files == want.files) << what << ": output files differ";
+}
+
+// 120 lines of 10 bytes: the split points of two, three and four ranges fall
+// at the starts of lines 30, 40, 60, 80 and 90 (counted from 0).
+constexpr int kLines = 120;
+const int kSplitLines[] = {30, 40, 60, 80, 90};
+
+std::vector<std::string> plain_lines(int count = kLines) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    std::string n = std::to_string(1000 + i % 9000);
+    lines.push_back("line " + n + "\n");
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines)
+    text += l;
+  return text;
+}
+
+// 40 TABs take a line to 320 columns.
+std::string tab_overflow() {
+  std::string line(40, '\t');
+  line += "x\n";
+  return line;
+}
+
+struct Text {
+  const char* what;
+  std::string text;
+  int status;  // of the single pass
+};
+
+std::vector<Text> boundary_texts() {
+  std::vector<Text> texts;
+  {
+    std::vector<std::string> l = plain_lines();
+    for (int at : kSplitLines)
+      l[at] = "\fform fd\n";
+    texts.push_back({"form feeds at every split", joined(l), 0});
+  }
+  {
+    std::vector<std::string> l = plain_lines();
+    for (int at : kSplitLines)
+      l[at - 1] = "\fform fd\n";
+    l[0] = "\f\n";
+    texts.push_back({"form feeds just before every split", joined(l), 0});
+  }
+  {
+    std::vector<std::string> l = plain_lines();
+    l[55] = std::string(300, 'w') + "\n";  // across the splits at 600 and 800 bytes
+    l[88] = sample_text(120) + "\t" + sample_text(90) + "\n";
+    texts.push_back({"lines across splits", joined(l), 0});
+  }
+  {
+    std::vector<std::string> l = plain_lines();
+    // The layout does not break where a CR follows: the rest stays on the slot.
+    l[57] = std::string(75, 'c') + "\r" + std::string(250, 'k') + "\n";
+    l[89] = std::string(75, 'c') + "\r\r" + std::string(40, 'k') + "\r\n";
+    texts.push_back({"lines kept whole by a CR across splits", joined(l), 0});
+  }
+  {
+    std::vector<std::string> l = plain_lines();
+    // Two and three bytes a character, two columns for the wide ones.
+    for (int at : {29, 39, 59, 79})
+      l[at] = "\xC3\xA9\t\xE4\xB8\xAD" + std::string(120, 'u') + "\xE4\xB8\xAD\xC3\xA9\n";
+    texts.push_back({"UTF-8 lines across splits", joined(l), 0});
+  }
+  {
+    std::vector<std::string> l = plain_lines();
+    l[70] = tab_overflow();
+    texts.push_back({"TAB overflow in the second range", joined(l), 1});
+  }
+  {
+    std::vector<std::string> l = plain_lines();
+    l[5] = tab_overflow();
+    l[110] = "stray \f\n";
+    texts.push_back({"stray form feed in the last range, TAB overflow in the first", joined(l), 1});
+  }
+  {
+    std::vector<std::string> l = plain_lines();
+    l[31] = "stray \f\n";
+    l[95] = "stray \f\n";
+    texts.push_back({"stray form feeds in two ranges", joined(l), 1});
+  }
+  texts.push_back({"last line without LF", joined(plain_lines()) + "the end", 0});
+  texts.push_back({"one line, no LF", std::string(1300, 'z'), 0});
+  return texts;
+}
+
+// Pages of 7 body lines, so that ranges begin inside pages of both sides,
+// whose margins differ.
+Config short_pages() {
+  Config cfg;
+  cfg.PageHeight = "30";
+  cfg.TopMargin = "9";
+  cfg.BottomMargin = "8";
+  cfg.OddHeader = "\\filename, page \\page of \\npages";
+  cfg.EvenHeader = "\\page of \\npages\\hfill\\filename";
+  return cfg;
+}
+
+struct Layout {
+  const char* what;
+  Config cfg;
+  std::vector<std::string> args;
+};
+
+std::vector<Layout> layouts() {
+  Config numbered;
+  numbered.Numbered = "1";
+  Config numbered_short = short_pages();
+  numbered_short.Numbered = "1";
+  return {
+      {"two-sided, numbered", numbered, {"-2", "in.txt"}},
+      {"two-sided, numbered, short pages", numbered_short, {"-2", "in.txt"}},
+      {"two-sided, -utf8, quiet, short pages", short_pages(), {"-2", "-utf8", "-q", "in.txt"}},
+  };
+}
+
+// The single pass, then two, three and four threads, must agree.
+void expect_threads_agree(const Scratch& dir, const std::vector<std::string>& args, int status,
+                          const std::string& what, long max_file_size = 0) {
+  RunResult one_pass = run_threads(dir, args, "1", max_file_size);
+  ASSERT_EQ(one_pass.status, status) << what << "\n" << visible(one_pass.out);
+  for (const char* threads : {"2", "3", "4"})
+    expect_same(run_threads(dir, args, threads, max_file_size), one_pass,
+                what + ", threads " + threads);
+}
+
+}  // namespace
+
+TEST(ThreadedRanges, GiveWhatOnePassGives) {
+  for (const Layout& layout : layouts()) {
+    for (const Text& t : boundary_texts()) {
+      Scratch dir;
+      dir.write("QUIRLO.CFG", layout.cfg.text());
+      dir.write("in.txt", t.text);
+      expect_threads_agree(dir, layout.args, t.status,
+                           std::string(t.what) + ", " + layout.what);
+    }
+  }
+}
+
+// A failure that the layout meets on a page in a later range, or that the
+// writing thread meets, comes after the same pages and notes as in one pass.
+TEST(ThreadedRanges, FailuresComeAfterTheSamePages) {
+  {
+    Scratch dir;
+    Config cfg = short_pages();
+    cfg.PageWidth = "40";
+    // 40 characters up to page 9, 41 from page 10 on.
+    cfg.OddHeader = cfg.EvenHeader = std::string(39, 'h') + "\\page";
+    dir.write("QUIRLO.CFG", cfg.text());
+    dir.write("in.txt", joined(plain_lines()));
+    expect_threads_agree(dir, {"-2", "in.txt"}, 1, "header too wide from page 10 on");
+  }
+  {
+    // Seven ranges and more pages than the writer holds at once.
+    Scratch dir;
+    Config cfg = short_pages();
+    cfg.Numbered = "1";
+    dir.write("QUIRLO.CFG", cfg.text());
+    dir.write("in.txt", joined(plain_lines(40000)));
+    expect_threads_agree(dir, {"-2", "in.txt"}, 0, "seven ranges");
+    expect_threads_agree(dir, {"-2", "in.txt"}, 1, "a write fails in the third block", 300000);
+  }
+}
+
+// Without the variable, threads are used from a size on; just below and just
+// above it, a run gives what a single pass gives.
+TEST(ThreadedRanges, ThresholdIsInvisible) {
+  std::string block = joined(plain_lines());
+  block[block.size() / 3] = '\t';
+  block.replace(block.size() / 2, 9, "\fform fd\n");
+  Config cfg = short_pages();
+  cfg.Numbered = "1";
+  for (int64_t size : {kThreadedScanMin - 1, kThreadedScanMin + 1}) {
+    std::string text;
+    while (static_cast<int64_t>(text.size()) + static_cast<int64_t>(block.size()) <= size)
+      text += block;
+    text += std::string(static_cast<size_t>(size) - text.size(), 'e');
+    Scratch dir;
+    dir.write("QUIRLO.CFG", cfg.text());
+    dir.write("in.txt", text);
+    std::vector<std::string> args = {"-2", "in.txt"};
+    RunResult one_pass = run_threads(dir, args, "1");
+    ASSERT_EQ(one_pass.status, 0) << visible(one_pass.out);
+    expect_same(run_threads(dir, args, ""), one_pass, "size " + std::to_string(size));
+  }
+}
