@@ -103,7 +103,7 @@ std::vector<Text> boundary_texts() {
     // Two and three bytes a character, two columns for the wide ones.
     for (int at : {29, 39, 59, 79})
       l[at] = "\xC3\xA9\t\xE4\xB8\xAD" + std::string(120, 'u') + "\xE4\xB8\xAD\xC3\xA9\n";
-    texts.push_back({"UTF-8 lines across splits", joined(l), 0});
+    texts.push_back({"UTF-8 lines across splits", "\xEF\xBB\xBF" + joined(l), 0});
   }
   {
     std::vector<std::string> l = plain_lines();
@@ -139,13 +139,13 @@ Config short_pages() {
   return cfg;
 }
 
-struct Layout {
+struct PageSetup {
   const char* what;
   Config cfg;
   std::vector<std::string> args;
 };
 
-std::vector<Layout> layouts() {
+std::vector<PageSetup> page_setups() {
   Config numbered;
   numbered.Numbered = "1";
   Config numbered_short = short_pages();
@@ -170,13 +170,12 @@ void expect_threads_agree(const Scratch& dir, const std::vector<std::string>& ar
 }  // namespace
 
 TEST(ThreadedRanges, GiveWhatOnePassGives) {
-  for (const Layout& layout : layouts()) {
+  for (const PageSetup& setup : page_setups()) {
     for (const Text& t : boundary_texts()) {
       Scratch dir;
-      dir.write("QUIRLO.CFG", layout.cfg.text());
+      dir.write("QUIRLO.CFG", setup.cfg.text());
       dir.write("in.txt", t.text);
-      expect_threads_agree(dir, layout.args, t.status,
-                           std::string(t.what) + ", " + layout.what);
+      expect_threads_agree(dir, setup.args, t.status, std::string(t.what) + ", " + setup.what);
     }
   }
 }

@@ -69,8 +69,7 @@ void take_all(Pool& pool, bool alone, const std::function<void(size_t)>& take) {
 
 }  // namespace
 
-void run_in_order(int threads, size_t jobs, size_t window,
-                  const std::function<void(size_t)>& work,
+void run_in_order(int threads, size_t jobs, size_t window, const std::function<void(size_t)>& work,
                   const std::function<void(size_t)>& take) {
   Pool pool;
   pool.jobs = jobs;

@@ -16,8 +16,7 @@
 // itself. work must not throw. When take throws, no more work starts, the
 // threads are joined and the exception goes on.
 // REQUIRES: window >= 1.
-void run_in_order(int threads, size_t jobs, size_t window,
-                  const std::function<void(size_t)>& work,
+void run_in_order(int threads, size_t jobs, size_t window, const std::function<void(size_t)>& work,
                   const std::function<void(size_t)>& take);
 
 #endif  // QUIRLO_BASE_ORDERED_POOL_H_

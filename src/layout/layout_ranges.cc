@@ -48,8 +48,8 @@ void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from
 
 }  // namespace
 
-void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges,
-                    const FileStamp& stamp, Layout& lay) {
+void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, const FileStamp& stamp,
+                    Layout& lay) {
   const RangeStart& end = ranges.back();
   int threads = scan_threads(end.offset);
   // Room for each thread's range and for two more, so that none waits while

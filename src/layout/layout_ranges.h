@@ -19,7 +19,7 @@
 // longer as stamp describes it.
 // REQUIRES: lay comes from start_layout for writing; ranges from
 // count_file_slots, not empty; the pages go to text outputs.
-void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges,
-                    const FileStamp& stamp, Layout& lay);
+void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, const FileStamp& stamp,
+                    Layout& lay);
 
 #endif  // QUIRLO_LAYOUT_LAYOUT_RANGES_H_
