@@ -205,6 +205,31 @@ TEST(ThreadedRanges, FailuresComeAfterTheSamePages) {
   }
 }
 
+// A range whose pages are more than a thread may hold for the writer, or
+// that holds a line too long to hold, is laid out by the writer in its turn.
+TEST(ThreadedRanges, RangesTooLargeToHold) {
+  std::vector<std::string> held = plain_lines(40000);
+  held[20000] = std::string(75, 'c') + "\r" + sample_text(100000) + "   \r\n";
+  std::vector<std::string> pages = plain_lines(40000);
+  for (int i = 12000; i < 30000; ++i)
+    pages[i] = "\f\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"a line kept whole by a CR, 100 kB", joined(held)},
+      {"a page for every two bytes", joined(pages)},
+  };
+  Config cfg = short_pages();
+  cfg.Numbered = "1";
+  for (const Case& c : cases) {
+    Scratch dir;
+    dir.write("QUIRLO.CFG", cfg.text());
+    dir.write("in.txt", c.text);
+    expect_threads_agree(dir, {"-2", "in.txt"}, 0, c.what);
+  }
+}
+
 // Without the variable, threads are used from a size on; just below and just
 // above it, a run gives what a single pass gives.
 TEST(ThreadedRanges, ThresholdIsInvisible) {

@@ -15,12 +15,29 @@ namespace {
 struct RangePages {
   PageCapture pages;
   int64_t LineBreaks;
+  bool too_large;  // to hold: the thread that writes lays the range out
   std::exception_ptr failure;
   std::string report;  // what fatal_error would have printed
 };
 
-// Lays out the range that begins at from and ends where to begins. What it
-// writes and notes is kept for the thread that writes, and so is a failure.
+// Lays out the range of in that begins at from and ends where to begins.
+// Returns its line breaks.
+int64_t lay_out_range_lines(InStream* in, const Layout& fresh, const RangeStart& from,
+                            const RangeStart& to) {
+  Layout lay = fresh;
+  resume_layout(lay, from.BodyLineNo, from.LineNo, from.TextSlots);
+  lay.SlotLimit = to.BodyLineNo - 1;
+  lay.TextSlotLimit = to.TextSlots;
+  lay_out_lines(in, lay);
+  // Fewer slots, or bytes, than counted: the file has changed since.
+  if (lay.BodyLineNo != to.BodyLineNo || lay.TextSlots != to.TextSlots || in->unread > 0) {
+    input_changed(lay.FullPath);
+  }
+  return lay.LineBreaks;
+}
+
+// Lays out a range on a thread that does not write. What it writes and notes
+// is kept for the thread that writes, and so is a failure.
 void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from,
                    const RangeStart& to, RangePages* r) {
   keep_fatal_reports(&r->report);
@@ -28,22 +45,24 @@ void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from
   InStream* in = nullptr;
   try {
     in = open_input_range(path, from.offset, to.offset - from.offset);
-    Layout lay = fresh;
-    resume_layout(lay, from.BodyLineNo, from.LineNo, from.TextSlots);
-    lay.SlotLimit = to.BodyLineNo - 1;
-    lay.TextSlotLimit = to.TextSlots;
-    lay_out_lines(in, lay);
-    // Fewer slots, or bytes, than counted: the file has changed since.
-    if (lay.BodyLineNo != to.BodyLineNo || lay.TextSlots != to.TextSlots || in->unread > 0) {
-      input_changed(lay.FullPath);
-    }
-    r->LineBreaks = lay.LineBreaks;
+    r->LineBreaks = lay_out_range_lines(in, fresh, from, to);
+  } catch (const CaptureFull&) {
+    r->too_large = true;
   } catch (...) {
     r->failure = std::current_exception();
   }
   if (in != nullptr) close_input(in);
   capture_pages(nullptr);
   keep_fatal_reports(nullptr);
+}
+
+// Lays out a range on this thread, straight to the files.
+int64_t lay_out_range_here(const char* path, const Layout& fresh, const RangeStart& from,
+                           const RangeStart& to) {
+  InStream* in = open_input_range(path, from.offset, to.offset - from.offset);
+  int64_t line_breaks = lay_out_range_lines(in, fresh, from, to);
+  close_input(in);
+  return line_breaks;
 }
 
 }  // namespace
@@ -60,12 +79,19 @@ void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, con
   int64_t line_breaks = 0;
   auto work = [&](size_t k) {
     RangePages& r = pages[k % window];
+    r.too_large = false;
     r.failure = nullptr;
     r.report.clear();
     lay_out_range(path, fresh, ranges[k], ranges[k + 1], &r);
   };
   auto take = [&](size_t k) {
     RangePages& r = pages[k % window];
+    if (r.too_large) {
+      r.pages.bytes.clear();
+      r.pages.pieces.clear();
+      line_breaks += lay_out_range_here(path, fresh, ranges[k], ranges[k + 1]);
+      return;
+    }
     write_captured(r.pages);
     if (r.failure) {
       if (!r.report.empty()) fatal_error("%s", r.report.c_str());

@@ -1,7 +1,8 @@
 // The layout of a file that the pre-scan counted by ranges. A few threads lay
 // the ranges out apart, each from the slot, line and page at which the
 // pre-scan found it to begin, while this thread writes their pages and notes
-// in file order. The files, the console and the failure that comes first are
+// in file order; a range whose pages are too many to hold, it lays out itself
+// in its turn. The files, the console and the failure that comes first are
 // what one pass over the file gives.
 
 #ifndef QUIRLO_LAYOUT_LAYOUT_RANGES_H_

@@ -5,6 +5,7 @@
 #include "output/outstream.h"
 #include "output/paper_size.h"
 #include "output/pdf_pages.h"
+#include "output/sizes.h"
 #include "platform/console.h"
 #include "text/strings.h"
 
@@ -41,6 +42,7 @@ void draw_line(Span lead, Span text) {
 thread_local PageCapture* capture = nullptr;
 
 void keep(PageCapture::Kind kind, const char* bytes, size_t n) {
+  if (capture->bytes.size() + n > kCaptureLimit) throw CaptureFull{};
   if (capture->pieces.empty() || capture->pieces.back().kind != kind) {
     capture->pieces.push_back({kind, 0});
   }
@@ -61,6 +63,8 @@ void keep_line(Span lead, Span text, Side side) {
 }  // namespace
 
 void capture_pages(PageCapture* to) {
+  // Room for the most, which only the pages written take from the system.
+  if (to != nullptr) to->bytes.reserve(kCaptureLimit);
   capture = to;
 }
 
@@ -157,6 +161,7 @@ void put_body_line(Span lead, Span text, Side side) {
 }
 
 void put_body_line_start(Span lead, Span text, Side side) {
+  if (capture != nullptr) throw CaptureFull{};
   if (document != nullptr) {
     drawn_lead.assign(lead.chars, lead.len);
     drawn_text.assign(text.chars, text.len);

@@ -75,6 +75,10 @@ struct PageCapture {
   std::vector<Piece> pieces;
 };
 
+// What capturing throws for pages that it cannot hold: more than
+// kCaptureLimit bytes, or a line too long to hold that comes in parts.
+struct CaptureFull {};
+
 // From here on, on the calling thread only, the lines put go to *capture
 // instead of the files; null puts them to the files again.
 // REQUIRES: the routes lead to text outputs; *capture outlives its use.
