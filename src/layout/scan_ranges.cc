@@ -50,8 +50,12 @@ int64_t line_start_after(int handle, int64_t from, int64_t limit) {
   if (from >= limit) return kNoLineStart;
   if (!seek_file(handle, from)) return kUnreadable;
   char block[kSplitBlockSize];
+  // Nearly every line ends within the first few bytes; a long one is read on
+  // in whole blocks.
+  size_t first = kSplitBlockSize / 16;
   for (int64_t at = from; at < limit;) {
-    size_t want = static_cast<size_t>(std::min<int64_t>(limit - at, kSplitBlockSize));
+    size_t size = at == from ? first : kSplitBlockSize;
+    size_t want = static_cast<size_t>(std::min<int64_t>(limit - at, static_cast<int64_t>(size)));
     long got = read_file(handle, block, want);
     if (got <= 0) return kUnreadable;
     const void* lf = std::memchr(block, '\n', static_cast<size_t>(got));

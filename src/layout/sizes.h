@@ -45,7 +45,7 @@ inline constexpr int kMaxScanThreads = 4;
 inline constexpr int64_t kRangeSize = 64 * 1024;
 
 // The search for the line start nearest a range's nominal start reads blocks
-// of this size; nearly every line ends within the first.
-inline constexpr size_t kSplitBlockSize = 4096;
+// of this size, the first a sixteenth of it.
+inline constexpr size_t kSplitBlockSize = 64 * 1024;
 
 #endif  // QUIRLO_LAYOUT_SIZES_H_
