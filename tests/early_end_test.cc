@@ -51,9 +51,9 @@ TEST(EarlyEnd, FileArgumentOfMoreThan4095CharactersEndsTheRunAfterTheBanner) {
   EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
 }
 
-// A line that a CR keeps whole goes to the page as it is read; with -utf8,
-// whose tab stops count the columns of the whole line, it is held whole, and
-// when memory runs out for it, the run says so and leaves no output.
+// A line that a CR keeps whole goes to the text pages as it is read, with
+// -utf8 too; a PDF draws it whole, and when memory runs out for it, the run
+// says so and leaves no output.
 TEST(EarlyEnd, MemoryRunningOutIsReported) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
@@ -72,14 +72,16 @@ TEST(EarlyEnd, MemoryRunningOutIsReported) {
   Scratch s;
   s.write("QUIRLO.CFG", Config().text());
   s.write("big.txt", std::string(80, 'x') + "\r" + std::string(24 << 20, 'y') + "\n");
-  RunResult r = s.finish(s.start({"-utf8", "big.txt"}, limited));
+  RunResult r = s.finish(s.start({"-pdf", "big.txt"}, limited));
   EXPECT_EQ(r.out, kBanner + error_report("Insufficient memory."));
   EXPECT_EQ(r.err, "\r\nbig.txt: ");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
+  EXPECT_EQ(r.files.size(), 2u) << "only QUIRLO.CFG and big.txt are left";
 
-  RunResult streamed = s.finish(s.start({"big.txt"}, limited));
-  EXPECT_EQ(streamed.out, kBanner + std::string("\n\nOutput written to QUIRLO.OUT.\n\n"));
-  EXPECT_EQ(streamed.status, 0);
-  EXPECT_EQ(streamed.files["QUIRLO.OUT"].size(), small_pages - 4 + 81 + (24u << 20));
+  for (const char* option : {"-1", "-utf8"}) {
+    RunResult streamed = s.finish(s.start({option, "big.txt"}, limited));
+    EXPECT_EQ(streamed.out, kBanner + std::string("\n\nOutput written to QUIRLO.OUT.\n\n"));
+    EXPECT_EQ(streamed.status, 0);
+    EXPECT_EQ(streamed.files["QUIRLO.OUT"].size(), small_pages - 4 + 81 + (24u << 20)) << option;
+  }
 }

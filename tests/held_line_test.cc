@@ -65,6 +65,7 @@ TEST(HeldLine, ALineWrittenInPartsHasTheBytesOfTheWholeLine) {
     const char* name;
     std::string line;  // after kHeld, before the LF
     const char* tab_size;
+    std::vector<std::string> options = {};
   } cases[] = {
       {"text", tabbed_text(300000), "8"},
       {"text, TAB size 3", tabbed_text(300000), "3"},
@@ -74,6 +75,11 @@ TEST(HeldLine, ALineWrittenInPartsHasTheBytesOfTheWholeLine) {
       {"TABs and CRs after the text", tabbed_text(90000) + repeat("\t\r \v", 60000), "16"},
       {"nothing but white space after the CR", std::string(300, ' ') + repeat(" \t\r", 200000),
        "8"},
+      // Characters of several bytes and columns, cut nowhere inside.
+      {"UTF-8 text with -utf8",
+       repeat("na\xc3\xafve \xe5\xad\x97 e\xcc\x81 ", 30000) + "   ",
+       "8",
+       {"-utf8"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,7 +87,9 @@ TEST(HeldLine, ALineWrittenInPartsHasTheBytesOfTheWholeLine) {
     Config config = width_75(c.tab_size);
     s.write("QUIRLO.CFG", config.text());
     s.write("a.txt", "before\n" + kHeld + c.line + "\nafter\n");
-    RunResult r = s.run({"a.txt"});
+    std::vector<std::string> args = c.options;
+    args.push_back("a.txt");
+    RunResult r = s.run(args);
     ASSERT_EQ(r.status, 0) << r.out;
     std::string line = trimmed(expanded(kHeld + c.line, std::stoul(c.tab_size)));
     EXPECT_TRUE(r.files["QUIRLO.OUT"] ==

@@ -27,8 +27,10 @@ bool expand_tabs(std::string& line, const char* text, size_t len, size_t first_t
 size_t expand_tabs_into(char* dst, const char* text, size_t len, size_t first_tab);
 
 // expand_tabs for -utf8: the tab stops and the limit count the columns of the
-// characters, not their bytes.
-bool expand_tab_columns(std::string& line, const char* text, size_t len, size_t first_tab);
+// characters, not their bytes. columns_before: the columns of the line that
+// come before the start of line, for a line whose front part is written.
+bool expand_tab_columns(std::string& line, const char* text, size_t len, size_t first_tab,
+                        size_t columns_before = 0);
 
 // Whether a line of unexpanded characters may expand to expanded ones: true
 // unless the TABs took it from kMaxExpandedLine characters or fewer to more.

@@ -39,21 +39,47 @@ void place_text(Layout& lay, Span text, bool advance, bool show_number) {
   emit_line(lay, text, advance, show_number);
 }
 
-// A line that a CR keeps whole can never be broken again. Its front part goes
-// to the page now, a multiple of TabSize bytes, so that the tab stops of what
-// follows fall where they did; the pre-scan only drops it, and counts the
-// slot at the line's end.
-void write_held_part(Layout& lay, std::string& joined, bool& held, bool first_piece) {
-  size_t tab_size = static_cast<size_t>(Settings.TabSize);
-  size_t n = (joined.size() - kHeldLineKeep) / tab_size * tab_size;
+// A line that a CR keeps whole: longer than the text width, with the CR at
+// the width that stops every break. Its front part is on the page already.
+struct HeldLine {
+  bool held = false;
+  size_t columns_written = 0;  // -utf8: the columns of that part
+};
+
+bool kept_whole(const std::string& joined, size_t width) {
+  if (!Settings.Utf8) return joined.size() > width;
+  Fit fit = fit_columns(joined.data(), joined.size(), width);
+  return !fit.cut && fit.len < joined.size() && is_line_end(joined[fit.len]);
+}
+
+// The front part of joined that may go to the page: all but its last
+// kHeldLineKeep bytes or so. Its length is a multiple of TabSize, so that the
+// tab stops of what follows fall where they did; with -utf8 it ends with a
+// whole character, and the tab stops count on from its columns.
+size_t held_part_length(const std::string& joined) {
+  size_t n = joined.size() - kHeldLineKeep;
+  if (!Settings.Utf8) {
+    size_t tab_size = static_cast<size_t>(Settings.TabSize);
+    return n / tab_size * tab_size;
+  }
+  while (n > 0 && (static_cast<unsigned char>(joined[n]) & 0xC0) == 0x80)
+    --n;
+  return n;
+}
+
+// Such a line can never be broken again: its front part goes to the page
+// now. The pre-scan only drops it, and counts the slot at the line's end.
+void write_held_part(Layout& lay, std::string& joined, HeldLine& h, bool first_piece) {
+  size_t n = held_part_length(joined);
   Span part = {joined.data(), n};
-  if (!lay.counting && held) {
+  if (!lay.counting && h.held) {
     add_to_long_line(lay, part);
   } else if (!lay.counting) {
     use_text_slot(lay);
     begin_long_line(lay, part, first_piece);
   }
-  held = true;
+  if (Settings.Utf8) h.columns_written += text_columns(part.chars, part.len);
+  h.held = true;
   joined.erase(0, n);
 }
 
@@ -143,8 +169,7 @@ void lay_out_lines(InStream* in, Layout& lay) {
   std::string joined;
   joined.reserve(kLineReserve);
   bool first_piece = true;
-  // The line in joined is kept whole by a CR and partly written already.
-  bool held = false;
+  HeldLine h;
   char last[kReadLimit + 1];
   // A line that begins in the chunk, its TABs expanded.
   char expanded[(kReadLimit + 1) * kMaxTabSize];
@@ -170,15 +195,16 @@ void lay_out_lines(InStream* in, Layout& lay) {
     bool in_joined = !joined.empty() || (Settings.Utf8 && tab < chunk.len &&
                                          ascii_prefix(chunk.chars, chunk.len) < chunk.len);
     if (in_joined) {
-      bool fits = Settings.Utf8 ? expand_tab_columns(joined, chunk.chars, chunk.len, tab)
-                                : expand_tabs(joined, chunk.chars, chunk.len, tab);
+      bool fits = Settings.Utf8
+                      ? expand_tab_columns(joined, chunk.chars, chunk.len, tab, h.columns_written)
+                      : expand_tabs(joined, chunk.chars, chunk.len, tab);
       if (!fits) tabs_too_long(lay);
       line = {joined.data(), joined.size()};
     } else if (tab < chunk.len) {
       line = {expanded, expand_tabs_into(expanded, chunk.chars, chunk.len, tab)};
       if (!tabs_fit(chunk.len, line.len)) tabs_too_long(lay);
     }
-    if (!held && line.chars[0] == '\f') {
+    if (!h.held && line.chars[0] == '\f') {
       break_page(lay);
       ++line.chars;
       --line.len;
@@ -186,7 +212,7 @@ void lay_out_lines(InStream* in, Layout& lay) {
 
     // Pieces of width characters; the CR LF that ends each on the page comes
     // from put_line, as it trims what would follow them.
-    if (held) {
+    if (h.held) {
       // Never broken again.
     } else if (Settings.Utf8) {
       cut_pieces_by_columns(lay, line, width, first_piece);
@@ -200,19 +226,17 @@ void lay_out_lines(InStream* in, Layout& lay) {
       } else {
         joined.assign(line.chars, line.len);
       }
-      // Longer than the text width, the line is kept whole by the CR there.
-      // With -utf8 its tab stops count columns, and it is held in memory.
-      if (!Settings.Utf8 && joined.size() >= kHeldLineFlush && joined.size() > width) {
-        write_held_part(lay, joined, held, first_piece);
+      if (joined.size() >= kHeldLineFlush && (h.held || kept_whole(joined, width))) {
+        write_held_part(lay, joined, h, first_piece);
       }
       continue;
     }
-    if (held && !lay.counting) {
+    if (h.held && !lay.counting) {
       end_long_line(lay, line);
     } else {
       place_text(lay, line, true, first_piece);
     }
-    held = false;
+    h = HeldLine();
     first_piece = true;
     joined.clear();
   }

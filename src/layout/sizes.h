@@ -23,10 +23,11 @@ static_assert(kMaxMargin + kNumTextSize + kNumberGap <= kBodyLeadSize,
 inline constexpr size_t kLineReserve = 512;
 
 // A line that a CR keeps whole goes to the page in parts once it holds this
-// many bytes, all but the last kHeldLineKeep or so: memory stays bounded
-// however long the line is. What stays is longer than the TAB limit, which
-// so holds for no line that is written in parts.
-inline constexpr size_t kHeldLineFlush = 64 * 1024;
+// many bytes, all but the last kHeldLineKeep or so: memory, and the work of
+// counting the columns of what is held, stay bounded however long the line
+// is. What stays is longer than the TAB limit, which so holds for no line
+// that is written in parts.
+inline constexpr size_t kHeldLineFlush = 8 * 1024;
 inline constexpr size_t kHeldLineKeep = 512;
 static_assert(kHeldLineKeep > kMaxExpandedLine,
               "a part written leaves no line the TAB limit holds");

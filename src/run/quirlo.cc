@@ -63,8 +63,8 @@ int run_quirlo(int argc, char** argv) {
     try {
       status = run_sequence(argc, argv);
     } catch (const std::bad_alloc&) {
-      // With -utf8 or -pdf a line that a CR keeps whole is held whole, and
-      // can outgrow memory.
+      // A PDF draws a line that a CR keeps whole in one piece, which can
+      // outgrow memory.
       fatal_error("Insufficient memory.");
     }
   } catch (const EarlyEnd& end) {
