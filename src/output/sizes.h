@@ -12,8 +12,9 @@ inline constexpr size_t kOutBufSize = 128 * 1024;
 
 // The most bytes of page lines that a range laid out by a thread that does not
 // write may hold; a range that needs more is laid out by the thread that
-// writes, in its turn. An ordinary range needs a fifth of it.
-inline constexpr size_t kCaptureLimit = 512 * 1024;
+// writes, in its turn. A range of ordinary text needs about a tenth of it, one
+// of lines of a character or two about half; many form feeds can need more.
+inline constexpr size_t kCaptureLimit = 1024 * 1024;
 
 // A body line's lead (its margin and number field) is copied as one block of
 // this size, which costs less than a copy of its exact length.
