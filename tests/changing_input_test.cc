@@ -26,6 +26,12 @@ Launch stalled_at_layout() {
   return stalled_before("open", 3, "a.txt");
 }
 
+// Written long ago, so that any write now shows in its time.
+void set_old_time(const std::string& path) {
+  struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+}
+
 void append(const std::string& path, const std::string& text) {
   int fd = open(path.c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(fd, 0);
@@ -57,6 +63,11 @@ TEST(ChangingInput, AFileChangedBetweenThePassesEndsTheRunAndLeavesNoOutput) {
        [](const std::string& p) { overwrite(p, std::string(210, '\n')); }},
       {"the same length, a NUL first",
        [](const std::string& p) { overwrite(p, std::string("\0", 1)); }},
+      {"the same length, a NUL first, its write time put back",
+       [](const std::string& p) {
+         overwrite(p, std::string("\0", 1));
+         set_old_time(p);
+       }},
       {"another file put in its place",
        [](const std::string& p) {
          std::string other = p + ".new";
@@ -72,9 +83,7 @@ TEST(ChangingInput, AFileChangedBetweenThePassesEndsTheRunAndLeavesNoOutput) {
     s.write("QUIRLO.CFG", Config().text());
     s.write("a.txt", kText);
     s.write("QUIRLO.OUT", "earlier pages\r\n");
-    // Written long ago, so that any write now shows in its time.
-    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (s.dir() + "/a.txt").c_str(), old, 0), 0);
+    set_old_time(s.dir() + "/a.txt");
 
     Started run = s.start({"a.txt"}, stalled_at_layout());
     ASSERT_TRUE(stopped(run));

@@ -51,13 +51,15 @@ struct FileInfo {
   uint16_t time;
 };
 
-// What tells one state of a file from another: which file it is, its size
-// and the time of its last write.
+// What tells one state of a file from another: which file it is, its size,
+// the time of its last write, and the time of its last change of any kind,
+// which, unlike the write time, nobody can set back.
 struct FileStamp {
   uint64_t device;
   uint64_t inode;
   int64_t size;
   int64_t written_ns;
+  int64_t changed_ns;
 };
 
 // The stamp of the file that path names (links followed), or of an open
@@ -67,7 +69,7 @@ bool stamp_handle(int handle, FileStamp* stamp);
 
 inline bool same_stamp(const FileStamp& a, const FileStamp& b) {
   return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.written_ns == b.written_ns;
+         a.written_ns == b.written_ns && a.changed_ns == b.changed_ns;
 }
 
 // Whether path names a regular file (links followed); fills info if so.
