@@ -258,8 +258,7 @@ TEST(StandardInput, FailuresOfTheSpoolAreReported) {
   write_all(feed, long_text().substr(0, 16384));
   close(feed);
   RunResult r = s.finish(started);
-  std::string start = kBanner + std::string("\n!*** ERROR ***! Can't write \"") + tmp + "/.quirlo-stdin.";
-  EXPECT_EQ(r.out.substr(0, start.size()), start) << visible(r.out);
+  EXPECT_EQ(r.out, kBanner + error_report("Can't write a temporary file in \"" + tmp + "\"."));
   EXPECT_EQ(r.status, 1);
   for (const RunResult* each : {&unreadable, &no_tmp, &r})
     EXPECT_EQ(each->files.size(), 1u) << "only the configuration";

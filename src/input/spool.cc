@@ -22,6 +22,12 @@ int create_spool(char* path) {
   return out;
 }
 
+// The copy is gone by the time the report is read, so the report names the
+// directory that could not take it.
+[[noreturn]] void spool_not_written() {
+  fatal_error("Can't write a temporary file in \"%s\".", temp_dir());
+}
+
 }  // namespace
 
 void spool_stdin(char* path) {
@@ -36,8 +42,8 @@ void spool_stdin(char* path) {
     if (got == 0) break;
     if (write_file(out, block, static_cast<size_t>(got)) != got) {
       close_file(out);
-      fatal_error("Can't write \"%s\".", path);
+      spool_not_written();
     }
   }
-  if (close_file(out) != 0) fatal_error("Can't write \"%s\".", path);
+  if (close_file(out) != 0) spool_not_written();
 }
