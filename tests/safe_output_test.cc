@@ -8,8 +8,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -33,9 +35,9 @@ std::string long_text() {
   return text;
 }
 
-// Whether the run ended within the time; a run that hangs is killed.
-bool ends_within(const Started& run, int seconds) {
-  for (int i = 0; i < seconds * 100; ++i) {
+// Whether the run ended within the time, left to be finished.
+bool ended_within_ms(const Started& run, int ms) {
+  for (int i = 0; i < ms / 10; ++i) {
     siginfo_t info{};
     if (waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         info.si_pid == run.pid) {
@@ -43,6 +45,12 @@ bool ends_within(const Started& run, int seconds) {
     }
     usleep(10000);
   }
+  return false;
+}
+
+// The same; a run that hangs is killed.
+bool ends_within(const Started& run, int seconds) {
+  if (ended_within_ms(run, seconds * 1000)) return true;
   kill(run.pid, SIGKILL);
   return false;
 }
@@ -188,6 +196,72 @@ TEST(SafeOutput, ASecondRunDuringTheFirstCorruptsNeither) {
   EXPECT_TRUE(r.files["QUIRLO.OUT"] == long_alone.files["QUIRLO.OUT"]) << "the pages are mixed";
   EXPECT_EQ(names_of(r),
             (std::vector<std::string>{"QUIRLO.CFG", "QUIRLO.OUT", "long.txt", "short.txt"}));
+}
+
+// Two two-sided runs in one directory, of two texts of the same length:
+// outputs large enough that putting an earlier pair away takes a moment.
+struct TwoRuns {
+  static constexpr int kLines = 20000;
+  Scratch s;
+  std::pair<std::string, std::string> a_pair;  // QUIRLO.EVN and QUIRLO.ODD of a.txt alone
+  std::pair<std::string, std::string> b_pair;
+
+  TwoRuns() {
+    Config c;
+    c.Sided = "2";
+    s.write("QUIRLO.CFG", c.text());
+    std::string a, b;
+    for (int i = 1; i <= kLines; ++i) {
+      a += "a " + std::to_string(i) + "\n";
+      b += "b " + std::to_string(i) + "\n";
+    }
+    s.write("a.txt", a);
+    s.write("b.txt", b);
+    a_pair = pair_of(s.run({"a.txt"}));
+    b_pair = pair_of(s.run({"b.txt"}));
+  }
+  static std::pair<std::string, std::string> pair_of(RunResult r) {
+    EXPECT_EQ(r.status, 0);
+    return {r.files["QUIRLO.EVN"], r.files["QUIRLO.ODD"]};
+  }
+  std::pair<std::string, std::string> pair_left() const {
+    return {s.read("QUIRLO.EVN"), s.read("QUIRLO.ODD")};
+  }
+};
+
+// A run that has put its even pages into place and not yet its odd ones
+// keeps the second run waiting: the pair left is the second run's, whole.
+TEST(SafeOutput, ASecondTwoSidedRunWaitsForTheFirstsPairToGoIn) {
+  TwoRuns t;
+  Started first = t.s.start({"a.txt"}, stalled_before("rename", 1, "QUIRLO.ODD"));
+  ASSERT_TRUE(stopped(first));
+  ASSERT_TRUE(t.pair_left().first == t.a_pair.first) << "the even pages are not in place yet";
+  Started second = t.s.start({"b.txt"});
+  // Time enough for the second run to be done, had it not waited.
+  ended_within_ms(second, 1000);
+  kill(first.pid, SIGCONT);
+  EXPECT_EQ(t.s.finish(first).status, 0);
+  EXPECT_EQ(t.s.finish(second).status, 0);
+  EXPECT_TRUE(t.pair_left() == t.b_pair) << "the pair left is not the second run's";
+}
+
+// Runs started together, many times over: every pair left is one run's.
+TEST(SafeOutput, TwoSidedRunsTogetherLeaveOneRunsPair) {
+  TwoRuns t;
+  constexpr int kRounds = 100;
+  constexpr int kRunsTogether = 8;
+  constexpr int kSeconds = 10;
+  time_t until = time(nullptr) + kSeconds;
+  for (int round = 0; round < kRounds && time(nullptr) < until; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<Started> runs;
+    for (int i = 0; i < kRunsTogether; ++i)
+      runs.push_back(t.s.start({"-q", i % 2 == 0 ? "a.txt" : "b.txt"}));
+    for (const Started& run : runs)
+      ASSERT_EQ(t.s.finish(run).status, 0);
+    auto left = t.pair_left();
+    ASSERT_TRUE(left == t.a_pair || left == t.b_pair) << "the pages of two runs are mixed";
+  }
 }
 
 // SIGINT, SIGTERM and SIGHUP in mid-run: the temporary files go, an earlier

@@ -36,22 +36,31 @@ int begin_output(const char* final_name) {
 }
 
 void commit_outputs() {
+  if (begun == 0) return;
+  // Another run that puts its outputs into place waits, so that the files
+  // left are one run's set, never a mix of two.
+  int lock = lock_dir_of(outputs[0].final_name);
   hold_signals();
   for (; committed < begun; ++committed) {
     const Output& out = outputs[committed];
     if (!rename_temp(out.temp, out.final_name)) {
       release_signals();
+      unlock_dir(lock);
       fatal_error("Can't create \"%s\".", out.final_name);
     }
   }
   release_signals();
+  unlock_dir(lock);
   begun = committed = 0;
 }
 
 void discard_outputs() {
+  if (begun == 0) return;
+  int lock = lock_dir_of(outputs[0].final_name);
   for (int i = 0; i < begun; ++i) {
     if (i >= committed && outputs[i].temp[0] != '\0') remove_temp(outputs[i].temp);
     remove_file(outputs[i].final_name);
   }
+  unlock_dir(lock);
   begun = committed = 0;
 }

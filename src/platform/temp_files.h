@@ -32,6 +32,14 @@ const char* temp_dir();
 // still remembered, when the rename failed.
 bool rename_temp(const char* temp, const char* final_name);
 
+// Takes the directory of name for this process alone, waiting while another
+// has it, so that the outputs of one run go into place, or are removed, in
+// one step as the outputs of other runs there see it. Returns a handle for
+// unlock_dir, or -1 when the directory cannot be taken (it is not readable,
+// or its file system has no locks): the outputs then go in one by one.
+int lock_dir_of(const char* name);
+void unlock_dir(int handle);
+
 // Removes temp and forgets it.
 void remove_temp(const char* temp);
 

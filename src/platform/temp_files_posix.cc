@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,6 +168,33 @@ bool rename_temp(const char* temp, const char* final_name) {
   if (renamed) forget_temp(temp);
   release_signals();
   return renamed;
+}
+
+int lock_dir_of(const char* name) {
+  char dir[kPathSize];
+  const char* slash = std::strrchr(name, '/');
+  size_t len = slash != nullptr ? static_cast<size_t>(slash - name + 1) : 0;
+  if (len >= sizeof dir) return -1;
+  std::memcpy(dir, name, len);
+  std::strcpy(dir + len, len > 0 ? "" : ".");
+  // Opened for reading only, and a directory: nothing is ever written
+  // through it, whatever its name leads to.
+  int handle = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (handle < 0) return -1;
+  int locked;
+  do {
+    locked = flock(handle, LOCK_EX);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    close(handle);
+    return -1;
+  }
+  return handle;
+}
+
+void unlock_dir(int handle) {
+  // Closing the only descriptor of the open directory lets the lock go.
+  if (handle >= 0) close(handle);
 }
 
 void remove_temp(const char* temp) {
