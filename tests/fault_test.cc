@@ -95,6 +95,8 @@ int count_of(const std::vector<CallSite>& sites, const std::string& op, const st
 std::string expected_report(const std::string& op, const std::string& kind,
                             const std::string& name) {
   bool output = name.rfind("QUIRLO.", 0) == 0 && name != "QUIRLO.CFG";
+  // The directory is held only against other runs: without it a run goes on.
+  if (name == ".") return "";
   if (op == "open" || op == "rename")
     return error_report((output ? "Can't create \"" : "Can't open \"") + name + "\".");
   if (op == "read") return kind == "fail" ? error_report("Can't read \"" + name + "\".") : "";
