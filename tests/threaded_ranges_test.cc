@@ -227,6 +227,7 @@ TEST(ThreadedRanges, RangesTooLargeToHold) {
     dir.write("QUIRLO.CFG", cfg.text());
     dir.write("in.txt", c.text);
     expect_threads_agree(dir, {"-2", "in.txt"}, 0, c.what);
+    expect_threads_agree(dir, {"-2", "-utf8", "in.txt"}, 0, std::string(c.what) + ", -utf8");
   }
 }
 
