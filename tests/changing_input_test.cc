@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <fcntl.h>
@@ -112,4 +114,28 @@ TEST(ChangingInput, AnUnchangedFileIsLaidOutAsAlways) {
   EXPECT_EQ(r.out, plain.out);
   EXPECT_EQ(r.err, plain.err);
   EXPECT_TRUE(r.files == plain.files);
+}
+
+// Files whose size is not their length: the system gives 0 for those under
+// /proc and a whole page for those under /sys. Their pages are those of a
+// copy of their data, to its last byte.
+TEST(ChangingInput, AFileWhoseSizeIsNotItsLengthIsLaidOutWhole) {
+  Config c;
+  c.OddHeader = "\\hfill\\page";
+  c.EvenHeader = "\\page";
+  for (const char* path : {"/proc/version", "/sys/devices/system/cpu/online"}) {
+    SCOPED_TRACE(path);
+    std::ifstream in(path, std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.empty()) continue;  // not on this system
+    Scratch s;
+    s.write("QUIRLO.CFG", c.text());
+    s.write("copy.txt", data);
+    RunResult copy = s.run({"-q", "copy.txt"});
+    ASSERT_EQ(copy.status, 0);
+    RunResult r = s.run({"-q", path});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(visible(r.out), visible(copy.out));
+    EXPECT_EQ(visible(r.files["QUIRLO.OUT"]), visible(copy.files["QUIRLO.OUT"]));
+  }
 }

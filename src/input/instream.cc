@@ -30,6 +30,7 @@ void refill(InStream* in) {
   long got = room > 0 ? read_file(in->handle, in->buffer + left, room) : 0;
   if (got < 0) fatal_error("Can't read \"%s\".", in->name);
   in->filled += static_cast<size_t>(got);
+  in->read += got;
   if (in->unread >= 0) in->unread -= got;
   if (got == 0 || in->unread == 0) in->ended = true;
 }
@@ -51,6 +52,7 @@ InStream* open_stream(const char* name, int64_t offset, int64_t length) {
   in->filled = 0;
   in->ended = false;
   in->unread = length;
+  in->read = 0;
   in->at_file_start = offset == 0;
   in->name = name;
   {

@@ -18,6 +18,7 @@ struct InStream {
   size_t filled;       // bytes in buffer; data is left while next < filled
   bool ended;          // nothing follows what buffer holds: a read returned 0, or the range is read
   int64_t unread;      // bytes of the range still to read; -1: all to the end of the file
+  int64_t read;        // bytes read from the range so far
   bool at_file_start;  // the range begins the file
   const char* name;
   InStream* next_open;  // the streams still open, for release_input_streams

@@ -32,7 +32,7 @@ Prescan prescan_file(const char* path, const char* name) {
   }
 
   Layout lay = start_layout(path, true, 0, 0);
-  count_file_slots(path, lay, &scan.ranges);
+  scan.bytes = count_file_slots(path, lay, &scan.ranges);
   if (lay.TabOverflow) fatal_error("TAB expansion yielded too long line.");
   if (lay.TextSlots == 0) console_note("** EMPTY file ** ");
 

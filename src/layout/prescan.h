@@ -17,6 +17,7 @@ struct Prescan {
   int64_t slots;       // body slots, blank ones included
   int64_t text_slots;  // body slots that hold text
   FileStamp stamp;     // the file as it was read; the layout must find it so
+  int64_t bytes;       // counted, to the real end of the data: what the layout reads
   // Where each range of a file counted by ranges begins, then the file's end;
   // empty for a file counted in one pass.
   std::vector<RangeStart> ranges;

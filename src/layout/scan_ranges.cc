@@ -21,19 +21,21 @@ namespace {
 // failure.
 struct RangeCount {
   Layout lay;
+  int64_t bytes;  // read by the count
   std::exception_ptr failure;
   std::string report;  // what fatal_error would have printed
 };
 
-// Counts length bytes from offset. A failure is kept for the thread that
-// joins the counts, which reports the first in file order; nothing is printed
-// here.
+// Counts length bytes from offset, or all from offset on for length -1. A
+// failure is kept for the thread that joins the counts, which reports the
+// first in file order; nothing is printed here.
 void count_range(const char* path, int64_t offset, int64_t length, RangeCount* r) {
   keep_fatal_reports(&r->report);
   InStream* in = nullptr;
   try {
     in = open_input_range(path, offset, length);
     lay_out_lines(in, r->lay);
+    r->bytes = in->read;
   } catch (...) {
     r->failure = std::current_exception();
   }
@@ -129,7 +131,7 @@ int scan_threads(int64_t size) {
   return cores < 2 ? 1 : cores < kMaxScanThreads ? static_cast<int>(cores) : kMaxScanThreads;
 }
 
-void count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ranges) {
+int64_t count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ranges) {
   ranges->clear();
   InStream* in = open_input(path);
   int64_t size = regular_file_size(in->handle);
@@ -141,8 +143,9 @@ void count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ra
   }
   if (starts.size() < 3) {
     lay_out_lines(in, lay);
+    int64_t bytes = in->read;
     close_input(in);
-    return;
+    return bytes;
   }
   close_input(in);
   size_t jobs = starts.size() - 1;
@@ -154,8 +157,12 @@ void count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ra
     c.lay = fresh;
     c.failure = nullptr;
     c.report.clear();
-    count_range(path, starts[k], starts[k + 1] - starts[k], &c);
+    // The last range goes on to the real end of the data, wherever the size
+    // said it was.
+    int64_t length = k + 1 == jobs ? -1 : starts[k + 1] - starts[k];
+    count_range(path, starts[k], length, &c);
   };
+  int64_t end = size;
   auto take = [&](size_t k) {
     RangeCount& c = counts[k % window];
     if (c.failure) {
@@ -165,8 +172,10 @@ void count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ra
     }
     ranges->push_back(range_start(starts[k], lay));
     join_count(lay, c.lay);
+    if (k + 1 == jobs) end = starts[k] + c.bytes;
   };
   ranges->reserve(jobs + 1);
   run_in_order(threads, jobs, window, work, take);
-  ranges->push_back(range_start(size, lay));
+  ranges->push_back(range_start(end, lay));
+  return end;
 }

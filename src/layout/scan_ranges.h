@@ -31,8 +31,11 @@ int scan_threads(int64_t size);
 // Counts the slots of the file at path into lay as lay_out_lines counts them,
 // and ends the run for the failure that comes first in the file. When the
 // file was counted by ranges, *ranges holds where each begins, and an entry
-// for the end of the file after them; otherwise it is left empty.
+// for the end of the file after them; otherwise it is left empty. Returns the
+// bytes counted: all that the file held when read to its end, which for a
+// file whose size the system does not know (such as those under /proc) is
+// not the size it gives.
 // REQUIRES: lay comes from start_layout for counting.
-void count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ranges);
+int64_t count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ranges);
 
 #endif  // QUIRLO_LAYOUT_SCAN_RANGES_H_

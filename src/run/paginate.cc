@@ -46,7 +46,7 @@ bool paginate_found(const char* path, const char* name) {
   // The layout reads what the pre-scan counted, and no byte that was added
   // since. A drawn document is one state, so its pages come from this thread.
   bool by_ranges = !scan.ranges.empty() && !Settings.Pdf;
-  InStream* in = by_ranges ? nullptr : open_input_range(path, 0, scan.stamp.size);
+  InStream* in = by_ranges ? nullptr : open_input_range(path, 0, scan.bytes);
   bool blank_page_added = Settings.Sided == 2 && pages % 2 == 1;
   if (blank_page_added) ++pages;
   Layout lay = start_layout(name, false, pages, Settings.Numbered ? scan.digits + kNumberGap : 0);
