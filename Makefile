@@ -117,11 +117,15 @@ release: packages
 	    $(RELEASE_CONFIG) >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
+# After `sudo make install` the tree's owner must still be able to build,
+# install elsewhere and clean: what root wrote into the build goes back to them.
 install: release
 	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) $(if $(filter ON,$(DEBUG_INFO)),,--strip)
 	@mkdir -p $(dir $(INSTALLED))
 	@awk -v destdir="$(DESTDIR)" '{ print destdir $$0 }' $(RELEASE_DIR)/install_manifest.txt \
 	  >"$(INSTALLED)"
+	@if [ "$$(id -u)" -eq 0 ] && [ "$$(stat -c %u .)" -ne 0 ]; then \
+	  chown -R --reference=. "$(BUILD_DIR)"; fi
 
 uninstall:
 	@test -f "$(INSTALLED)" || \
