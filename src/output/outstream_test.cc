@@ -177,6 +177,8 @@ TEST_F(OpenOutput, DirectoryInTheWayEndsTheRun) {
   testing::internal::CaptureStdout();
   EXPECT_THROW(open_output(dir.c_str()), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("Can't create \"" + dir + "\"."));
+  // While the name begun is still alive, as the outputs of a run require.
+  release_output_streams();
 }
 
 TEST_F(CloseOutput, StreamThatReceivedNothingLeavesAnEmptyFile) {
