@@ -21,17 +21,9 @@ namespace {
 
 // Everything off, one-sided, no margins: whatever a switch turns on shows.
 Config quiet_config() {
-  Config c;
-  c.PageHeight = "30";
-  c.PageWidth = "30";
-  c.TopMargin = "0";
-  c.BottomMargin = "0";
-  c.EvenMargin = "0";
-  c.OddMargin = "0";
+  Config c = bare_page("30", "30");
   c.EvenHeader = c.OddHeader = "HEAD";
   c.EvenFooter = c.OddFooter = "FOOT";
-  c.UseHeader = "0";
-  c.UseFooter = "0";
   return c;
 }
 

@@ -92,16 +92,7 @@ void expect_refused(const Scratch& s, std::vector<std::string> args, const std::
 // A small page without margins, header and footer off; the TAB of the input
 // line shows TabSize.
 Config small_config() {
-  Config c;
-  c.PageHeight = "30";
-  c.PageWidth = "40";
-  c.TopMargin = "0";
-  c.BottomMargin = "0";
-  c.EvenMargin = "0";
-  c.OddMargin = "0";
-  c.UseHeader = "0";
-  c.UseFooter = "0";
-  return c;
+  return bare_page("30", "40");
 }
 
 struct Refusal {

@@ -99,6 +99,16 @@ std::string Config::text() const {
   return s;
 }
 
+Config bare_page(const std::string& height, const std::string& width) {
+  Config c;
+  c.PageHeight = height;
+  c.PageWidth = width;
+  c.TopMargin = c.BottomMargin = "0";
+  c.EvenMargin = c.OddMargin = "0";
+  c.UseHeader = c.UseFooter = "0";
+  return c;
+}
+
 Scratch::Scratch() : dir_(make_temp_dir()) {}
 
 Scratch::~Scratch() {

@@ -72,6 +72,10 @@ struct Config {
   std::string text() const;
 };
 
+// A page of height lines of width columns without margins, header or footer:
+// its lines are the body lines themselves.
+Config bare_page(const std::string& height, const std::string& width);
+
 class Scratch {
  public:
   Scratch();

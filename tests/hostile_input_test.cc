@@ -17,14 +17,8 @@ const char kWritten[] = "\n\nOutput written to QUIRLO.OUT.\n\n";
 constexpr int kBodyLines = 27;
 
 Config small_page() {
-  Config c;
-  c.PageHeight = "30";
-  c.PageWidth = "30";
-  c.TopMargin = "0";
-  c.BottomMargin = "0";
-  c.EvenMargin = "0";
-  c.OddMargin = "0";
-  c.UseHeader = "0";
+  Config c = bare_page("30", "30");
+  c.UseFooter = "1";
   c.EvenFooter = "Page \\page of \\npages";
   c.OddFooter = "Page \\page of \\npages";
   return c;

@@ -18,16 +18,7 @@ namespace {
 // 30 body lines of 30 columns and nothing else on the page: the output's
 // lines are the pieces themselves.
 Config bare_30() {
-  Config c;
-  c.PageHeight = "30";
-  c.PageWidth = "30";
-  c.TopMargin = "0";
-  c.BottomMargin = "0";
-  c.EvenMargin = "0";
-  c.OddMargin = "0";
-  c.UseHeader = "0";
-  c.UseFooter = "0";
-  return c;
+  return bare_page("30", "30");
 }
 
 std::string shown(const std::vector<std::string>& lines) {
