@@ -60,6 +60,19 @@ void keep_line(Span lead, Span text, Side side) {
   keep(kind, "\r\n", 2);
 }
 
+// Keeps or draws the line when the calling thread captures or the pages are
+// drawn; false leaves it to the text output of side.
+bool took_line(Span lead, Span text, Side side) {
+  if (capture != nullptr) {
+    keep_line(lead, text, side);
+  } else if (document != nullptr) {
+    draw_line(lead, text);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void capture_pages(PageCapture* to) {
@@ -125,39 +138,15 @@ void release_outputs() {
 }
 
 void put_line(Span line, Side side) {
-  if (capture != nullptr) {
-    keep_line({line.chars, 0}, line, side);
-    return;
-  }
-  if (document != nullptr) {
-    draw_line({line.chars, 0}, line);
-    return;
-  }
-  write_line(routes[side], {line.chars, 0}, line);
+  put_line({line.chars, 0}, line, side);
 }
 
 void put_line(Span lead, Span text, Side side) {
-  if (capture != nullptr) {
-    keep_line(lead, text, side);
-    return;
-  }
-  if (document != nullptr) {
-    draw_line(lead, text);
-    return;
-  }
-  write_line(routes[side], lead, text);
+  if (!took_line(lead, text, side)) write_line(routes[side], lead, text);
 }
 
 void put_body_line(Span lead, Span text, Side side) {
-  if (capture != nullptr) {
-    keep_line(lead, text, side);
-    return;
-  }
-  if (document != nullptr) {
-    draw_line(lead, text);
-    return;
-  }
-  write_body_line(routes[side], lead, text);
+  if (!took_line(lead, text, side)) write_body_line(routes[side], lead, text);
 }
 
 void put_body_line_start(Span lead, Span text, Side side) {
