@@ -47,6 +47,21 @@ void answer_question(const char* arg) {
   if (equals_ignoring_case(arg, "--version") || equals_ignoring_case(arg, "-V")) show_version();
 }
 
+void take_tab_size(const char* value) {
+  int32_t size = str2num(value);
+  if (size < kMinTabSize || size > kMaxTabSize) {
+    console_note("Bad TAB size \"%s\" (%d..%d).\r\n", value, kMinTabSize, kMaxTabSize);
+    show_usage();
+  }
+  Settings.TabSize = size;
+  Settings.TabSwitch = true;
+}
+
+void take_config_name(const char* name) {
+  require_name_fits(std::strlen(name), kMaxPath);
+  std::strcpy(Settings.ConfigFileName, name);
+}
+
 // Takes the option argv[i]; returns the index of the last argument it used.
 int take_option(int argc, char** argv, int i) {
   const char* arg = argv[i];
@@ -54,14 +69,7 @@ int take_option(int argc, char** argv, int i) {
   if (match_switch(arg, "num", &sign)) {
     Settings.NumSwitch = sign;
   } else if (equals_ignoring_case(arg + 1, "tab")) {
-    const char* value = option_value(argc, argv, i);
-    int32_t size = str2num(value);
-    if (size < kMinTabSize || size > kMaxTabSize) {
-      console_note("Bad TAB size \"%s\" (%d..%d).\r\n", value, kMinTabSize, kMaxTabSize);
-      show_usage();
-    }
-    Settings.TabSize = size;
-    Settings.TabSwitch = true;
+    take_tab_size(option_value(argc, argv, i));
     return i + 1;
   } else if (match_switch(arg, "header", &sign)) {
     Settings.HeaderSwitch = sign;
@@ -81,9 +89,7 @@ int take_option(int argc, char** argv, int i) {
   } else if (equals_ignoring_case(arg, "-pdf")) {
     Settings.Pdf = true;
   } else if (equals_ignoring_case(arg, "-c")) {
-    const char* name = option_value(argc, argv, i);
-    require_name_fits(std::strlen(name), kMaxPath);
-    std::strcpy(Settings.ConfigFileName, name);
+    take_config_name(option_value(argc, argv, i));
     return i + 1;
   } else {
     reject_argument("Unknown option \"%s\".\r\n", arg);
