@@ -312,6 +312,7 @@ TEST(CommandLine, ConfigNameOfMoreThan4095CharactersIsTooLong) {
 }
 
 TEST(ProgramDir, IsArgv0UpToItsLastSlashOrTheExecutablesDirectory) {
+  if (system_config_installed()) GTEST_SKIP() << "a QUIRLO.CFG is installed";
   std::string exe_dir = real_dir_of(QUIRLO_BINARY);
   ASSERT_FALSE(exe_dir.empty());
   struct {
@@ -349,6 +350,7 @@ TEST(ProgramDir, IsArgv0UpToItsLastSlashOrTheExecutablesDirectory) {
 // ProgramDir and the configuration path behind it hold 4095 characters, and
 // not one more.
 TEST(ProgramDir, HoldsPathsOfExactly4095Characters) {
+  if (system_config_installed()) GTEST_SKIP() << "a QUIRLO.CFG is installed";
   std::string exe_dir = real_dir_of(QUIRLO_BINARY);
   {
     Scratch s;  // no QUIRLO.CFG of its own

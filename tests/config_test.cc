@@ -649,6 +649,7 @@ TEST(ConfigLookup, CurrentDirectoryFirstThenProgramDir) {
 }
 
 TEST(ConfigLookup, UnopenableConfigurations) {
+  if (system_config_installed()) GTEST_SKIP() << "a QUIRLO.CFG is installed";
   struct {
     std::string argv0;  // "@" stands for the scratch directory
     std::vector<std::string> args;

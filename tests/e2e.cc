@@ -89,6 +89,10 @@ std::string config_not_found(const std::string& name, const std::string& program
   return "Can't open " + places + " or \"" + QUIRLO_SYSCONFDIR + name + "\".";
 }
 
+bool system_config_installed() {
+  return access(QUIRLO_SYSCONFDIR "QUIRLO.CFG", F_OK) == 0;
+}
+
 std::string Config::text() const {
   std::string s;
   for (const std::string* e : {&PageHeight, &PageWidth, &Sided, &TopMargin, &BottomMargin,

@@ -112,9 +112,13 @@ std::string error_report(const std::string& message);
 
 // The message of a configuration found nowhere: every place tried, that is
 // name itself, name in program_dir (which ends in "/") and name in the system
-// configuration directory. The tests take it that no configuration of theirs
-// is installed there.
+// configuration directory.
 std::string config_not_found(const std::string& name, const std::string& program_dir);
+
+// Whether a QUIRLO.CFG is installed in the system configuration directory of
+// this build, as after `make install`: it answers where the tests look for
+// none, so they skip.
+bool system_config_installed();
 
 // Makes dir the current directory while it lives, for routines that, like a
 // whole run, work in the current directory.
