@@ -40,21 +40,18 @@ void keep_fatal_reports(std::string* report) {
 }
 
 void fatal_error(const char* format, ...) {
-  if (kept_report != nullptr) {
-    va_list args;
-    va_start(args, format);
-    keep_message(kept_report, format, args);
-    va_end(args);
-    throw EarlyEnd{kExitFatal};
-  }
-  // Printed straight to standard output, so no buffer can cut off the name a
-  // message is about.
-  std::fputs("\n!*** ERROR ***! ", stdout);
   va_list args;
   va_start(args, format);
-  std::vprintf(format, args);
+  if (kept_report != nullptr) {
+    keep_message(kept_report, format, args);
+  } else {
+    // Printed straight to standard output, so no buffer can cut off the name
+    // a message is about.
+    std::fputs("\n!*** ERROR ***! ", stdout);
+    std::vprintf(format, args);
+    std::fputs("\n\n", stdout);
+  }
   va_end(args);
-  std::fputs("\n\n", stdout);
   throw EarlyEnd{kExitFatal};
 }
 

@@ -11,7 +11,9 @@
 
 enum ExitStatus { kExitOk = 0, kExitNoOutput = 1, kExitFatal = 1, kExitUsage = 2 };
 
-// What the routines below throw. Only run_quirlo catches it.
+// What the routines below throw. Only run_quirlo ends it; code that must not
+// let it pass (a library's callback, a worker thread) holds it and throws it
+// again where it may go on.
 struct EarlyEnd {
   ExitStatus status;
 };
