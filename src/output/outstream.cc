@@ -47,8 +47,7 @@ constexpr std::array<char, 2 * kBlankRun> kBlankLines = blank_run();
 // lead's own length when kLeadBlock is 0.
 template <size_t kLeadBlock>
 void append_line(OutStream* out, Span lead, Span text) {
-  text.len = trimmed_length(text.chars, text.len);
-  if (text.len == 0) lead.len = trimmed_length(lead.chars, lead.len);
+  trim_line(lead, text);
   size_t copied = kLeadBlock > 0 ? kLeadBlock : lead.len;
   if (copied + text.len + 2 >= kOutBufSize - out->pending) {
     myfputs(lead, out);

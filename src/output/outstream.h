@@ -9,6 +9,7 @@
 
 #include "output/sizes.h"
 #include "text/pstring.h"
+#include "text/strings.h"
 
 struct OutStream {
   int handle;
@@ -29,6 +30,14 @@ OutStream* open_output(const char* name);
 // Appends text to the stream, writing the buffer each time it fills. A failing
 // or short write ends the run with "Can't write "%s".".
 void myfputs(Span text, OutStream* out);
+
+// What a file gets of the line made of lead and then text: the text without
+// its trailing white space, and the lead without its own when no text is
+// left. Every way a line reaches a file applies this one rule.
+inline void trim_line(Span& lead, Span& text) {
+  text.len = trimmed_length(text.chars, text.len);
+  if (text.len == 0) lead.len = trimmed_length(lead.chars, lead.len);
+}
 
 // Appends the line made of lead and then text, without its trailing white
 // space, and CR LF. A body line is its margin and number field, then its

@@ -53,8 +53,7 @@ void keep(PageCapture::Kind kind, const char* bytes, size_t n) {
 // The bytes that write_line gives the file for the line.
 void keep_line(Span lead, Span text, Side side) {
   auto kind = static_cast<PageCapture::Kind>(side);
-  text.len = trimmed_length(text.chars, text.len);
-  if (text.len == 0) lead.len = trimmed_length(lead.chars, lead.len);
+  trim_line(lead, text);
   keep(kind, lead.chars, lead.len);
   keep(kind, text.chars, text.len);
   keep(kind, "\r\n", 2);
