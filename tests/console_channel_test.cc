@@ -101,13 +101,6 @@ Combined run_shared(Shared how, const Scratch& dir, const std::vector<std::strin
   return c;
 }
 
-std::string numbered_lines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i)
-    text += "line " + std::to_string(i) + "\n";
-  return text;
-}
-
 constexpr int kBodyLines = 66 - 3 - 3 - 3 - 3;  // less margins, header and footer blocks
 
 }  // namespace
@@ -118,7 +111,7 @@ TEST(ConsoleChannel, SharedWithStandardOutputKeepsTheOrderOfEveryNote) {
   const int pages = 900;
   Scratch dir;
   dir.write("QUIRLO.CFG", Config().text());
-  dir.write("in.txt", std::string(100, 'w') + "\n" + numbered_lines(pages * kBodyLines - 2));
+  dir.write("in.txt", std::string(100, 'w') + "\n" + numbered_text(1, pages * kBodyLines - 2));
   std::string expected = kBanner + std::string("\r\nin.txt: ") + page_notes(pages) +
                          "#LineBreaks=1" + "\n\nOutput written to QUIRLO.OUT.\n\n";
   ASSERT_GT(expected.size(), 4096u);
@@ -138,10 +131,9 @@ TEST(ConsoleChannel, FatalReportFollowsTheNotesBeforeIt) {
   c.EvenHeader = c.OddHeader = std::string(58, 'h') + "\\page";
   Scratch dir;
   dir.write("QUIRLO.CFG", c.text());
-  dir.write("in.txt", numbered_lines(120 * kBodyLines));
-  std::string expected =
-      kBanner + std::string("\r\nin.txt: ") + page_notes(99) +
-      error_report("Header of page 100 is 61 characters wide; at most 60 fit.");
+  dir.write("in.txt", numbered_text(1, 120 * kBodyLines));
+  std::string expected = kBanner + std::string("\r\nin.txt: ") + page_notes(99) +
+                         error_report("Header of page 100 is 61 characters wide; at most 60 fit.");
   for (Shared how : {Shared::kFile, Shared::kPipe, Shared::kTerminal}) {
     Combined r = run_shared(how, dir, {"in.txt"});
     EXPECT_EQ(r.status, 1) << name_of(how);

@@ -334,6 +334,20 @@ std::string repeat(const std::string& s, int n) {
   return r;
 }
 
+std::string numbered_text(int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i)
+    text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+std::vector<std::string> file_names(const RunResult& r) {
+  std::vector<std::string> names;
+  for (const auto& [name, content] : r.files)
+    names.push_back(name);
+  return names;
+}
+
 PageShape page_shape(const Config& c) {
   PageShape shape;
   shape.top_margin = std::stoi(c.TopMargin);

@@ -171,6 +171,12 @@ std::vector<std::vector<std::string>> pages_of(const std::string& file, int page
 // n copies of s.
 std::string repeat(const std::string& s, int n);
 
+// "line <from>\n" up to "line <to>\n".
+std::string numbered_text(int from, int to);
+
+// The names of the files that a run left, in order.
+std::vector<std::string> file_names(const RunResult& r);
+
 // The heights of a page's blocks, as a configuration sets them.
 struct PageShape {
   int top_margin;

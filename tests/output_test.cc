@@ -13,13 +13,6 @@
 
 namespace {
 
-std::vector<std::string> names_of(const RunResult& r) {
-  std::vector<std::string> names;
-  for (const auto& [name, content] : r.files)
-    names.push_back(name);
-  return names;
-}
-
 // Lines of 28 characters, numbered from 1, each ending in LF.
 std::string numbered_lines(int count) {
   std::string text;
@@ -56,7 +49,7 @@ TEST(OutputFiles, DirectoryInTheWayCannotBeCreated) {
         << s.in_the_way;
     EXPECT_EQ(r.err, "") << s.in_the_way;
     EXPECT_EQ(r.status, 1) << s.in_the_way;
-    EXPECT_EQ(names_of(r), s.files_left) << s.in_the_way;
+    EXPECT_EQ(file_names(r), s.files_left) << s.in_the_way;
   }
 }
 
@@ -86,7 +79,7 @@ TEST(OutputFiles, FailingWriteEndsTheRunWithoutClosingMessage) {
         << what;
     EXPECT_EQ(r.out.find("Output written to"), std::string::npos) << what;
     EXPECT_EQ(r.status, 1) << what;
-    EXPECT_EQ(names_of(r), (std::vector<std::string>{"QUIRLO.CFG", "in.txt"})) << what;
+    EXPECT_EQ(file_names(r), (std::vector<std::string>{"QUIRLO.CFG", "in.txt"})) << what;
   }
 }
 
@@ -126,7 +119,7 @@ TEST(OutputFiles, FatalErrorLeavesNoOutputFile) {
     std::vector<std::string> left =
         two_sided ? std::vector<std::string>{"QUIRLO.CFG", "QUIRLO.OUT", "in.txt"}
                   : std::vector<std::string>{"QUIRLO.CFG", "QUIRLO.EVN", "QUIRLO.ODD", "in.txt"};
-    EXPECT_EQ(names_of(r), left) << what;
+    EXPECT_EQ(file_names(r), left) << what;
   }
 }
 

@@ -52,31 +52,24 @@ Config config(int height, int width, const char* sided, int even_margin, int odd
   return c;
 }
 
-std::string numbered_lines(int from, int to) {
-  std::string text;
-  for (int i = from; i <= to; ++i)
-    text += "line " + std::to_string(i) + "\n";
-  return text;
-}
-
 }  // namespace
 
 TEST(PdfOutput, EveryPageReadsBackAsThePageOfTheTextOutput) {
   const std::string tabs = "a\tb\tc\n\tindented\n12345678\tnine\n";
   const std::string long_line = sample_text(250) + "\n";
   const LayoutCase cases[] = {
-      {"one-sided, margins", config(30, 60, "1", 3, 12, "0"), numbered_lines(1, 40), {}},
+      {"one-sided, margins", config(30, 60, "1", 3, 12, "0"), numbered_text(1, 40), {}},
       {"two-sided: odd and even margins and templates, blank page",
        config(30, 60, "2", 2, 14, "0"),
-       numbered_lines(1, 40),
+       numbered_text(1, 40),
        {}},
       {"numbered, TABs, a long line broken",
        config(40, 50, "1", 0, 6, "1"),
-       tabs + long_line + numbered_lines(1, 30),
+       tabs + long_line + numbered_text(1, 30),
        {}},
       {"form feeds, two-sided numbered",
        config(30, 40, "2", 4, 9, "1"),
-       "first\n\fsecond page\n\f\n\fafter an empty page\n" + numbered_lines(1, 20),
+       "first\n\fsecond page\n\f\n\fafter an empty page\n" + numbered_text(1, 20),
        {}},
       {"no header or footer, -2 and -tab 4 on the command line",
        config(30, 30, "1", 1, 5, "0"),

@@ -55,13 +55,6 @@ bool ends_within(const Started& run, int seconds) {
   return false;
 }
 
-std::vector<std::string> names_of(const RunResult& r) {
-  std::vector<std::string> names;
-  for (const auto& [name, content] : r.files)
-    names.push_back(name);
-  return names;
-}
-
 bool is_regular(const Scratch& s, const std::string& name) {
   struct stat st;
   return lstat((s.dir() + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -194,7 +187,7 @@ TEST(SafeOutput, ASecondRunDuringTheFirstCorruptsNeither) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kBanner + std::string(kWritten));
   EXPECT_TRUE(r.files["QUIRLO.OUT"] == long_alone.files["QUIRLO.OUT"]) << "the pages are mixed";
-  EXPECT_EQ(names_of(r),
+  EXPECT_EQ(file_names(r),
             (std::vector<std::string>{"QUIRLO.CFG", "QUIRLO.OUT", "long.txt", "short.txt"}));
 }
 
@@ -298,7 +291,7 @@ TEST(SafeOutput, ASignalInMidRunRemovesTheTemporaryFiles) {
     // with the process.
     EXPECT_EQ(r.out, kBanner);
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(r.files == before) << "files left: " << names_of(r).size();
+    EXPECT_TRUE(r.files == before) << "files left: " << file_names(r).size();
   }
 }
 
@@ -405,7 +398,7 @@ TEST(SafeOutput, OnlyASuccessfulRunLeavesItsOutputs) {
       s.write(name, "earlier\r\n");
     RunResult r = s.run(c.args);
     EXPECT_EQ(r.status, c.status) << r.out;
-    EXPECT_EQ(names_of(r), c.left);
+    EXPECT_EQ(file_names(r), c.left);
     if (c.status == 0) {
       EXPECT_EQ(r.files["QUIRLO.OUT"], "earlier\r\n");
     }
