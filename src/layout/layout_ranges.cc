@@ -40,6 +40,9 @@ int64_t lay_out_range_lines(InStream* in, const Layout& fresh, const RangeStart&
 // is kept for the thread that writes, and so is a failure.
 void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from,
                    const RangeStart& to, RangePages* r) {
+  r->too_large = false;
+  r->failure = nullptr;
+  r->report.clear();
   keep_fatal_reports(&r->report);
   capture_pages(&r->pages);
   InStream* in = nullptr;
@@ -47,6 +50,9 @@ void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from
     in = open_input_range(path, from.offset, to.offset - from.offset);
     r->LineBreaks = lay_out_range_lines(in, fresh, from, to);
   } catch (const CaptureFull&) {
+    // The thread that writes lays the range out again, from its start.
+    r->pages.bytes.clear();
+    r->pages.pieces.clear();
     r->too_large = true;
   } catch (...) {
     r->failure = std::current_exception();
@@ -78,17 +84,11 @@ void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, con
   const Layout fresh = lay;
   int64_t line_breaks = 0;
   auto work = [&](size_t k) {
-    RangePages& r = pages[k % window];
-    r.too_large = false;
-    r.failure = nullptr;
-    r.report.clear();
-    lay_out_range(path, fresh, ranges[k], ranges[k + 1], &r);
+    lay_out_range(path, fresh, ranges[k], ranges[k + 1], &pages[k % window]);
   };
   auto take = [&](size_t k) {
     RangePages& r = pages[k % window];
     if (r.too_large) {
-      r.pages.bytes.clear();
-      r.pages.pieces.clear();
       line_breaks += lay_out_range_here(path, fresh, ranges[k], ranges[k + 1]);
       return;
     }
