@@ -57,13 +57,12 @@ int find_exact(const char* path, const char* base, const char* const* leave_out,
 
 int find_input_files(const char* pattern, const char* const* leave_out,
                      FoundFile (&list)[kMaxFound]) {
-  const char* slash = std::strrchr(pattern, '/');
-  const char* base = slash != nullptr ? slash + 1 : pattern;
+  const char* base = pattern + dir_part_length(pattern);
   if (!has_wildcard(base)) return find_exact(pattern, base, leave_out, list);
   // The directory with its "/", so that a name found in it makes a path no
   // longer than the pattern: a pattern of the longest path still fits.
   char dir[kPathSize] = "./";
-  if (slash != nullptr)
+  if (base != pattern)
     std::snprintf(dir, sizeof dir, "%.*s", static_cast<int>(base - pattern), pattern);
 
   DirSearch* search = open_dir(dir);

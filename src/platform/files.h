@@ -78,6 +78,10 @@ bool stat_regular_file(const char* path, FileInfo* info);
 // Packs a time into the DOS date and time words, clamped as above.
 void pack_dos_time(int64_t seconds, uint16_t* date, uint16_t* time);
 
+// The length of path's directory part, up to and including its last "/"; 0
+// when it has none. On POSIX no other character separates directories.
+size_t dir_part_length(const char* path);
+
 // Copies the directory of the running executable, ending in "/", into dst.
 // Returns false, dst empty, when it cannot be found or does not fit.
 bool executable_dir(char* dst, size_t cap);

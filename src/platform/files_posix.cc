@@ -129,6 +129,11 @@ void pack_dos_time(int64_t seconds, uint16_t* date, uint16_t* time) {
   *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
+size_t dir_part_length(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? static_cast<size_t>(slash - path + 1) : 0;
+}
+
 bool executable_dir(char* dst, size_t cap) {
   dst[0] = '\0';
   ssize_t n = readlink("/proc/self/exe", dst, cap);
@@ -137,11 +142,6 @@ bool executable_dir(char* dst, size_t cap) {
     return false;
   }
   dst[n] = '\0';
-  char* slash = std::strrchr(dst, '/');
-  if (slash == nullptr) {
-    dst[0] = '\0';
-    return false;
-  }
-  slash[1] = '\0';
-  return true;
+  dst[dir_part_length(dst)] = '\0';
+  return dst[0] != '\0';
 }

@@ -89,3 +89,15 @@ TEST(PackDosTime, KeepsSecondsInTwoSecondSteps) {
   EXPECT_EQ(date, (17 << 9) | (3 << 5) | 5);
   EXPECT_EQ(time, (9 << 11) | (7 << 5) | 15);
 }
+
+TEST(DirPartLength, OnlySlashSeparates) {
+  const struct {
+    const char* path;
+    size_t expected;
+  } samples[] = {
+      {"", 0},        {"a.txt", 0}, {"/", 1},        {"/a.txt", 1},
+      {"d/a.txt", 2}, {"d/e/", 4},  {"d\\a.txt", 0}, {"c:a.txt", 0},
+  };
+  for (const auto& s : samples)
+    EXPECT_EQ(dir_part_length(s.path), s.expected) << s.path;
+}

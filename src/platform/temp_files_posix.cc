@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/sizes.h"
 
 namespace {
@@ -78,8 +79,7 @@ void random_letters(char* dst) {
 
 // ".NAME." and the letters to come, in the directory of final_name.
 size_t temp_prefix(const char* final_name, char* temp) {
-  const char* slash = std::strrchr(final_name, '/');
-  size_t dir = slash != nullptr ? static_cast<size_t>(slash - final_name + 1) : 0;
+  size_t dir = dir_part_length(final_name);
   std::memcpy(temp, final_name, dir);
   size_t n = dir;
   temp[n++] = '.';
@@ -172,8 +172,7 @@ bool rename_temp(const char* temp, const char* final_name) {
 
 int lock_dir_of(const char* name) {
   char dir[kPathSize];
-  const char* slash = std::strrchr(name, '/');
-  size_t len = slash != nullptr ? static_cast<size_t>(slash - name + 1) : 0;
+  size_t len = dir_part_length(name);
   if (len >= sizeof dir) return -1;
   std::memcpy(dir, name, len);
   std::strcpy(dir + len, len > 0 ? "" : ".");

@@ -13,18 +13,12 @@
 #include "layout/prescan.h"
 #include "output/route.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/temp_files.h"
 #include "run/sizes.h"
 #include "settings/settings.h"
 
 namespace {
-
-// Up to and including the last "/": on POSIX no other character separates
-// directories.
-size_t dir_part_length(const char* arg) {
-  const char* slash = std::strrchr(arg, '/');
-  return slash != nullptr ? slash - arg + 1 : 0;
-}
 
 // The even page that makes the page count even in two-sided printing, so that
 // both output files hold the same number of sheets. It goes to the even side

@@ -100,8 +100,7 @@ int take_option(int argc, char** argv, int i) {
 // argv[0] up to its last "/"; without one (a program found on PATH), the
 // directory of the running executable.
 void set_program_dir(const char* argv0) {
-  const char* slash = argv0 != nullptr ? std::strrchr(argv0, '/') : nullptr;
-  size_t len = slash != nullptr ? slash - argv0 + 1 : 0;
+  size_t len = argv0 != nullptr ? dir_part_length(argv0) : 0;
   if (len > 0 && len <= kMaxPath) {
     std::memcpy(Settings.ProgramDir, argv0, len);
     Settings.ProgramDir[len] = '\0';
