@@ -40,7 +40,7 @@ PdfPages* open_pdf(const char* name, PaperSize paper);
 // From the next line on, pages hold rows lines of columns characters.
 void set_pdf_grid(PdfPages* pdf, int columns, int rows);
 
-// Draws the line made of lead and then text in row r (0 the top) of the page
+// Draws the line made of lead and then text in row (0 the top) of the page
 // being drawn, each character (output/page_chars.h) in its columns. A line
 // wider than the grid is narrowed to fit it rather than cut. A page begins
 // with its first line.
