@@ -12,9 +12,10 @@
 // A failing open, read or write returns -1 with errno EIO (ENOSPC for a
 // write); a failing close closes the file and then returns -1 with EIO, as
 // Linux does when a delayed write fails; a failing rename returns -1 with
-// EIO; renameat2, which swaps an output into place, counts as a rename. A short read or write moves
-// half of the bytes asked for. A stall stops the process (SIGSTOP) and makes the call as usual once
-// it goes on, so that a test can change files or send signals at that very point. Names are
+// EIO; renameat2, which swaps an output into place, counts as a rename. A
+// short read or write moves half of the bytes asked for. A stall stops the
+// process (SIGSTOP) and makes the call as usual once it goes on, so that a
+// test can change files or send signals at that very point. Names are
 // compared as the program passed them to open, and a rename goes by its new
 // name; a temporary output, ".NAME.xxxxxx" with six letters or digits, goes
 // by NAME, the name it is to take, which stays the same from run to run.
