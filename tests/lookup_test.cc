@@ -55,6 +55,10 @@ TEST(Lookup, ArgumentNamingAnOutputFileMatchesNothing) {
       {{"-2"}, "qUiRlO.oUt", {"QUIRLO.CFG", "qUiRlO.oUt"}},
       {{}, "sub/Quirlo.Out", {"QUIRLO.CFG"}},
       {{"-2"}, "sub/quirlo.odd", {"QUIRLO.CFG"}},
+      // The document of -pdf is an output like the others, in every mode.
+      {{"-pdf"}, "QUIRLO.PDF", {"QUIRLO.CFG"}},
+      {{"-pdf", "-2"}, "sub/quirlo.pdf", {"QUIRLO.CFG"}},
+      {{}, "quirlo.pdf", {"QUIRLO.CFG", "quirlo.pdf"}},
   };
   for (const auto& s : samples) {
     Scratch dir;

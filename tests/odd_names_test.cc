@@ -31,7 +31,8 @@ void share_with_nobody(const Scratch& s) {
 }  // namespace
 
 // A name that holds a line end or a form feed shows "?" for it in the header,
-// so every page keeps its lines; the console shows the name as it is.
+// so every page keeps its lines, and on the console, so that the terminal
+// shows the name rather than obeys it.
 TEST(OddNames, ControlCharactersInANameKeepThePageWhole) {
   Scratch s;
   s.write("QUIRLO.CFG", plain_footer().text());
@@ -39,9 +40,45 @@ TEST(OddNames, ControlCharactersInANameKeepThePageWhole) {
   s.write(name, "text\n");
   RunResult r = s.run({name});
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.err, "\r\n" + name + ": [1] ");
+  EXPECT_EQ(r.err, "\r\na?b?c?.txt: [1] ");
   EXPECT_EQ(visible(r.files["QUIRLO.OUT"]),
             visible(one_sided_pages(plain_footer(), "A?B?C?.TXT", {"text"})));
+}
+
+// What the user gave (a file name, a configuration name, a paper size) may
+// hold escape sequences: every message shows them masked, and its own line
+// ends stay.
+TEST(OddNames, EscapeSequencesInMessagesAreShownNotObeyed) {
+  Scratch s;
+  s.write("QUIRLO.CFG", plain_footer().text());
+  s.write("a.txt", "text\n");
+  struct {
+    std::vector<std::string> args;
+    const char* paper;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"-q", "\x1b[31mX\r"},
+       nullptr,
+       "\n\nNo output.\n\n",
+       "\r\nNo matching file name for \"?[31mX?\"."},
+      {{"-c", "/\x1b]0;title\x07", "a.txt"},
+       nullptr,
+       error_report("Can't open \"/?]0;title?\"."),
+       ""},
+      {{"-q", "-pdf", "a.txt"},
+       "\x1b[2J",
+       error_report("Unknown paper size \"?[2J\" in PAPERSIZE."),
+       ""},
+      {{"-tab", "\x1b[5m", "a.txt"}, nullptr, kUsageText, "Bad TAB size \"?[5m\" (1..16).\r\n"},
+  };
+  for (const auto& c : cases) {
+    Launch launch;
+    if (c.paper != nullptr) launch.env.push_back({"PAPERSIZE", c.paper});
+    RunResult r = s.finish(s.start(c.args, launch));
+    EXPECT_EQ(visible(r.out), visible(c.out)) << bytes_visible(c.args[1]);
+    EXPECT_EQ(visible(r.err), visible(c.err)) << bytes_visible(c.args[1]);
+  }
 }
 
 // As the other user: a file in a directory that may be searched but not

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/console.h"
+
 namespace {
 
 const char kUsage[] =
@@ -33,6 +35,33 @@ void keep_message(std::string* report, const char* format, va_list args) {
   va_end(again);
 }
 
+// Room for every message but one that names a long path; that one is
+// formatted on the heap, so that no buffer cuts off the name it is about.
+// "Insufficient memory." needs none.
+constexpr size_t kMessageBufSize = 1024;
+
+// Prints the report of the message that format and args make. No message of
+// the system holds a control character of its own: every one comes from a
+// name or a value that the user gave, and is masked.
+void report_message(const char* format, va_list args) {
+  char text[kMessageBufSize];
+  va_list again;
+  va_copy(again, args);
+  int n = std::vsnprintf(text, sizeof text, format, args);
+  std::string long_text;
+  char* message = text;
+  if (n >= static_cast<int>(sizeof text)) {
+    keep_message(&long_text, format, again);
+    message = long_text.data();
+  }
+  va_end(again);
+  size_t len = n > 0 ? static_cast<size_t>(n) : 0;
+  mask_controls(message, len);
+  report_text("\n!*** ERROR ***! ");
+  report_text(message, len);
+  report_text("\n\n");
+}
+
 }  // namespace
 
 void keep_fatal_reports(std::string* report) {
@@ -44,12 +73,9 @@ void fatal_error(const char* format, ...) {
   va_start(args, format);
   if (kept_report != nullptr) {
     keep_message(kept_report, format, args);
+    mask_controls(kept_report->data(), kept_report->size());
   } else {
-    // Printed straight to standard output, so no buffer can cut off the name
-    // a message is about.
-    std::fputs("\n!*** ERROR ***! ", stdout);
-    std::vprintf(format, args);
-    std::fputs("\n\n", stdout);
+    report_message(format, args);
   }
   va_end(args);
   throw EarlyEnd{kExitFatal};
@@ -64,21 +90,21 @@ void require_name_fits(size_t length, size_t limit) {
 }
 
 void show_usage() {
-  std::fputs(kUsage, stdout);
+  report_text(kUsage);
   throw EarlyEnd{kExitUsage};
 }
 
 void reject_multiple_files() {
-  std::fputs("\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n", stdout);
+  report_text("\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n");
   throw EarlyEnd{kExitUsage};
 }
 
 void show_help() {
-  std::fputs(kUsage, stdout);
+  report_text(kUsage);
   throw EarlyEnd{kExitOk};
 }
 
 void show_version() {
-  std::fputs("quirlo 1.4\n", stdout);
+  report_text("quirlo 1.4\n");
   throw EarlyEnd{kExitOk};
 }

@@ -7,7 +7,6 @@
 #include "base/fatal.h"
 #include "compose/date_stamps.h"
 #include "compose/sizes.h"
-#include "output/route.h"
 #include "settings/settings.h"
 #include "text/columns.h"
 #include "text/pstring.h"
@@ -54,7 +53,7 @@ bool take(const char*& p, const char (&word)[N]) {
   return true;
 }
 
-[[noreturn]] void too_wide(int part, uint64_t page_no, uint64_t wide, const char* unit) {
+[[noreturn]] void too_wide(PagePart part, uint64_t page_no, uint64_t wide, const char* unit) {
   fatal_error("%s of page %" PRIu64 " is %" PRIu64 " %s wide; at most %" PRIu64 " fit.",
               part == kPageTop ? "Header" : "Footer", page_no, wide, unit,
               static_cast<uint64_t>(Settings.PageWidth + Settings.Numbered));
@@ -77,8 +76,8 @@ size_t fill_char_length(const char* k) {
 // that overflows even the larger buffer is too wide whatever its columns: only
 // a flood of zero-width characters could make one. A fill character two
 // columns wide leaves a blank after its copies when the gap is odd.
-void finish_by_columns(Expansion& e, int part, uint64_t page_no, bool has_fill, uint64_t fill_at,
-                       Span fill) {
+void finish_by_columns(Expansion& e, PagePart part, uint64_t page_no, bool has_fill,
+                       uint64_t fill_at, Span fill) {
   uint64_t width = static_cast<uint64_t>(Settings.PageWidth);
   if (e.len >= e.size) too_wide(part, page_no, e.len, "bytes");
   size_t columns = text_columns(e.text, e.len);
@@ -101,49 +100,31 @@ void finish_by_columns(Expansion& e, int part, uint64_t page_no, bool has_fill, 
   e.text[e.len] = '\0';
 }
 
-// The header or footer line: the margin, then the text. With -utf8 the two
-// can pass the 255 bytes of a PString, and go out side by side.
-void put_margin_and_text(const char* margin_text, const char* text, Side side) {
-  if (Settings.Utf8) {
-    put_line({margin_text, std::strlen(margin_text)}, {text, std::strlen(text)}, side);
-    return;
-  }
-  char joined[kPStringMax];
-  size_t margin = std::strlen(margin_text);
-  std::memcpy(joined, margin_text, margin);
-  std::strcpy(joined + margin, text);
-  PString line;
-  convert_str(&line, joined);
-  put_line(span_of(line), side);
-}
-
-const char* choose_template(int part, Side side) {
+const char* choose_template(PagePart part, Side side) {
   if (part == kPageTop) return side == kOddSide ? Settings.OddHeader : Settings.EvenHeader;
   return side == kOddSide ? Settings.OddFooter : Settings.EvenFooter;
 }
 
-void put_template_line(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
-                       Side side, const char* margin_text) {
+// The header or footer line: the margin, then the text.
+void put_template_line(PagePart part, const PageHead& head, PageSink& sink) {
   char text[kColumnExpansionSize];
-  expand_template(text, part, choose_template(part, side), file_name, page_no, page_count);
-  if (part == kPageBottom) put_blank_lines(kHeaderGapLines, side);
-  put_margin_and_text(margin_text, text, side);
-  if (part == kPageTop) put_blank_lines(kHeaderGapLines, side);
+  expand_template(text, part, choose_template(part, head.side), head);
+  if (part == kPageBottom) sink.put_blank_lines(kHeaderGapLines);
+  sink.put_line({head.margin_text, std::strlen(head.margin_text)}, {text, std::strlen(text)});
+  if (part == kPageTop) sink.put_blank_lines(kHeaderGapLines);
 }
 
 }  // namespace
 
-void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
-                        Side side, const char* margin_text) {
-  if (part == kPageTop) put_blank_lines(Settings.TopMargin, side);
+void emit_header_footer(PagePart part, const PageHead& head, PageSink& sink) {
+  if (part == kPageTop) sink.put_blank_lines(Settings.TopMargin);
   if (part == kPageTop ? Settings.UseHeader : Settings.UseFooter) {
-    put_template_line(part, file_name, page_no, page_count, side, margin_text);
+    put_template_line(part, head, sink);
   }
-  if (part == kPageBottom) put_blank_lines(Settings.BottomMargin, side);
+  if (part == kPageBottom) sink.put_blank_lines(Settings.BottomMargin);
 }
 
-void expand_template(char* dst, int part, const char* tmpl, const char* file_name, uint64_t page_no,
-                     uint64_t page_count) {
+void expand_template(char* dst, PagePart part, const char* tmpl, const PageHead& head) {
   Expansion e = {dst, Settings.Utf8 ? kColumnExpansionSize : kExpansionSize, 0};
   bool has_fill = false;
   uint64_t fill_at = 0;
@@ -153,15 +134,15 @@ void expand_template(char* dst, int part, const char* tmpl, const char* file_nam
     if (*p != '\\') {
       append(e, p, 1);
     } else if (take(k, "filename")) {
-      append(e, file_name, std::strlen(file_name), true);
+      append(e, head.file_name, std::strlen(head.file_name), true);
     } else if (take(k, "ptime")) {
       append(e, Stamps.PrintTime, std::strlen(Stamps.PrintTime));
     } else if (take(k, "ftime")) {
       append(e, Stamps.FileTime, std::strlen(Stamps.FileTime));
     } else if (take(k, "npages")) {
-      append_number(e, page_count);
+      append_number(e, head.page_count);
     } else if (take(k, "page")) {
-      append_number(e, page_no);
+      append_number(e, head.page_no);
     } else if (take(k, "hfill")) {
       if (has_fill) fatal_error("Only one \\hfill allowed.");
       has_fill = true;
@@ -177,12 +158,12 @@ void expand_template(char* dst, int part, const char* tmpl, const char* file_nam
     p = k;
   }
   if (Settings.Utf8) {
-    finish_by_columns(e, part, page_no, has_fill, fill_at, fill);
+    finish_by_columns(e, part, head.page_no, has_fill, fill_at, fill);
     return;
   }
 
   uint64_t width = static_cast<uint64_t>(Settings.PageWidth);
-  if (e.len > width + Settings.Numbered) too_wide(part, page_no, e.len, "characters");
+  if (e.len > width + Settings.Numbered) too_wide(part, head.page_no, e.len, "characters");
   // A text one wider than the page (allowed with line numbers) gets no fill.
   if (has_fill && e.len < width) {
     size_t gap = width - e.len;

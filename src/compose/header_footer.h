@@ -6,17 +6,25 @@
 
 #include <cstdint>
 
+#include "output/page_sink.h"
 #include "settings/settings.h"
 
 enum PagePart { kPageTop = 0, kPageBottom = 1 };
 
-// Writes the top block (TopMargin blank lines, then the header line and two
-// blank lines when UseHeader) or the bottom block (two blank lines and the
-// footer line when UseFooter, then BottomMargin blank lines) of a page on
-// side, with the templates and to the file of that side. margin_text goes in
-// front of the header or footer line.
-void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint64_t page_count,
-                        Side side, const char* margin_text);
+// What the header and footer of a page are made for.
+struct PageHead {
+  const char* file_name;  // as \filename shows it
+  uint64_t page_no;
+  uint64_t page_count;
+  Side side;                // chooses the templates
+  const char* margin_text;  // goes in front of the header or footer line
+};
+
+// Gives sink the top block (TopMargin blank lines, then the header line and
+// two blank lines when UseHeader) or the bottom block (two blank lines and
+// the footer line when UseFooter, then BottomMargin blank lines) of the page
+// that head describes.
+void emit_header_footer(PagePart part, const PageHead& head, PageSink& sink);
 
 // Expands the template of a page's header (part kPageTop) or footer
 // (kPageBottom): \filename (upper-cased, control characters as "?"), \ptime, \ftime, \npages, \page
@@ -25,7 +33,6 @@ void emit_header_footer(int part, const char* file_name, uint64_t page_no, uint6
 // names the line, the page and both widths. With -utf8 the widths count columns, and c may be any
 // character that takes them. REQUIRES: dst holds kExpansionSize bytes, kColumnExpansionSize with
 // -utf8.
-void expand_template(char* dst, int part, const char* tmpl, const char* file_name, uint64_t page_no,
-                     uint64_t page_count);
+void expand_template(char* dst, PagePart part, const char* tmpl, const PageHead& head);
 
 #endif  // QUIRLO_COMPOSE_HEADER_FOOTER_H_

@@ -10,8 +10,9 @@
 #include "base/fatal.h"
 #include "compose/sizes.h"
 #include "e2e.h"
+#include "hand_settings.h"
+#include "output/output_set.h"
 #include "output/replace.h"
-#include "output/route.h"
 #include "settings/settings.h"
 
 namespace {
@@ -23,26 +24,23 @@ const char kFullPath[] = "docs\\NOTES.TXT";
 class HeaderFooter : public testing::Test {
  protected:
   void SetUp() override {
-    reset_settings();
-    Settings.PageWidth = 40;
-    Settings.Numbered = 0;
-    Settings.Sided = 1;
+    use_settings({.PageWidth = 40});
     std::strcpy(Stamps.PrintTime, "Mar/05/1997, 09:07");
     std::strcpy(Stamps.FileTime, "Feb/28/1997, 17:45");
   }
 
   void TearDown() override {
-    release_outputs();
+    release_outputs(outputs_);
     reset_settings();
   }
 
   // The expanded text, or the report of the run's end when it ended.
   std::string expand(const std::string& tmpl, uint64_t page_no = 3, uint64_t page_count = 12,
-                     const char* file_name = kFullPath, int part = kPageTop) {
+                     const char* file_name = kFullPath, PagePart part = kPageTop) {
     char dst[kExpansionSize];
     testing::internal::CaptureStdout();
     try {
-      expand_template(dst, part, tmpl.c_str(), file_name, page_no, page_count);
+      expand_template(dst, part, tmpl.c_str(), {file_name, page_no, page_count, kOddSide, ""});
     } catch (const EarlyEnd&) {
       return "ended: " + testing::internal::GetCapturedStdout();
     }
@@ -53,17 +51,28 @@ class HeaderFooter : public testing::Test {
 
   // Writes one block of a page on side into fresh output files and returns
   // what the one-sided file, or the odd and even files, received.
-  std::string block(int part, Side side, const char* margin = "", uint64_t page_no = 3,
+  std::string block(PagePart part, Side side, const char* margin = "", uint64_t page_no = 3,
                     uint64_t page_count = 12) {
-    open_outputs(Settings.Sided);
-    emit_header_footer(part, kFullPath, page_no, page_count, side, margin);
-    close_outputs();
-    commit_outputs();
+    PageSink& sink = open();
+    sink.begin_page(page_no, side);
+    emit_header_footer(part, {kFullPath, page_no, page_count, side, margin}, sink);
+    sink.end_page();
+    close();
     return Settings.Sided == 1
                ? dir_.read("QUIRLO.OUT")
                : "ODD:" + dir_.read("QUIRLO.ODD") + "EVN:" + dir_.read("QUIRLO.EVN");
   }
 
+  PageSink& open() {
+    outputs_ = choose_outputs(Settings.Sided, false);
+    return *open_outputs(outputs_);
+  }
+  void close() {
+    close_outputs(outputs_);
+    commit_outputs();
+  }
+
+  OutputSet outputs_{};
   Scratch dir_;
   CurrentDir inside_{dir_.dir()};
 };
@@ -208,7 +217,7 @@ TEST_F(ExpandTemplate, WidestTextsStayInsideTheBuffer) {
   std::string name91(91, 'n');
   char buf[kExpansionSize + 64];
   std::memset(buf, '#', sizeof buf);
-  expand_template(buf, kPageTop, "\\filename", name91.c_str(), 1, 1);
+  expand_template(buf, kPageTop, "\\filename", {name91.c_str(), 1, 1, kOddSide, ""});
   EXPECT_EQ(std::string(buf), std::string(91, 'N'));
   EXPECT_EQ(std::string(buf + kExpansionSize, 64), std::string(64, '#'));
 
@@ -219,7 +228,9 @@ TEST_F(ExpandTemplate, WidestTextsStayInsideTheBuffer) {
   std::string name80(80, 'f');
   std::memset(buf, '#', sizeof buf);
   testing::internal::CaptureStdout();
-  EXPECT_THROW(expand_template(buf, kPageBottom, tmpl.c_str(), name80.c_str(), 1, 1), EarlyEnd);
+  EXPECT_THROW(
+      expand_template(buf, kPageBottom, tmpl.c_str(), {name80.c_str(), 1, 1, kOddSide, ""}),
+      EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             error_report("Footer of page 1 is 720 characters wide; at most 91 fit."));
   EXPECT_EQ(std::string(buf + kExpansionSize, 64), std::string(64, '#'))
@@ -259,7 +270,7 @@ TEST_F(EmitHeaderFooter, BlockHeights) {
   std::strcpy(Settings.OddHeader, "Head");
   std::strcpy(Settings.OddFooter, "Foot");
   struct {
-    int part;
+    PagePart part;
     int use_header;
     int use_footer;
     int top_margin;
@@ -301,7 +312,7 @@ TEST_F(EmitHeaderFooter, TemplateAndFileFollowTheSideOfThePage) {
   struct {
     int sided;
     uint64_t page_no;
-    int part;
+    PagePart part;
     std::string expected;
   } samples[] = {
       {1, 2, kPageTop, top_odd},
@@ -376,21 +387,20 @@ TEST_F(EmitHeaderFooter, ErrorComesBeforeTheLineAndItsBlankLines) {
   Settings.BottomMargin = 2;
   std::strcpy(Settings.OddHeader, std::string(41, 'h').c_str());
   std::strcpy(Settings.OddFooter, "\\hfill\\hfill");
-  open_outputs(1);
+  const PageHead head = {kFullPath, 1, 1, kOddSide, ""};
+  PageSink* sink = &open();
   testing::internal::CaptureStdout();
-  EXPECT_THROW(emit_header_footer(kPageTop, kFullPath, 1, 1, kOddSide, ""), EarlyEnd);
+  EXPECT_THROW(emit_header_footer(kPageTop, head, *sink), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             error_report("Header of page 1 is 41 characters wide; at most 40 fit."));
-  close_outputs();
-  commit_outputs();
+  close();
   EXPECT_EQ(visible(dir_.read("QUIRLO.OUT")), visible("\r\n\r\n"))
       << "only the TopMargin lines are handed on";
 
-  open_outputs(1);
+  sink = &open();
   testing::internal::CaptureStdout();
-  EXPECT_THROW(emit_header_footer(kPageBottom, kFullPath, 1, 1, kOddSide, ""), EarlyEnd);
+  EXPECT_THROW(emit_header_footer(kPageBottom, head, *sink), EarlyEnd);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), error_report("Only one \\hfill allowed."));
-  close_outputs();
-  commit_outputs();
+  close();
   EXPECT_EQ(dir_.read("QUIRLO.OUT"), "") << "nothing of the bottom block is handed on";
 }

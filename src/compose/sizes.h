@@ -23,11 +23,6 @@ inline constexpr size_t kColumnExpansionSize = 4096;
 // The blanks of the widest left margin and a NUL.
 inline constexpr size_t kMarginTextSize = kMaxMargin + 1;
 
-// A header or footer line is its margin and its expansion, joined in a PString
-// (with -utf8 they go out side by side instead).
-static_assert(kMarginTextSize + kExpansionSize <= kPStringMax,
-              "a margin and an expanded template fit a PString");
-
 // A date stamp, "Mar/05/1997, 09:07", with room to spare for a damaged
 // date.
 inline constexpr size_t kStampSize = 41;

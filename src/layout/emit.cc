@@ -7,8 +7,6 @@
 
 #include "compose/header_footer.h"
 #include "layout/sizes.h"
-#include "output/route.h"
-#include "platform/console.h"
 #include "settings/settings.h"
 #include "text/sizes.h"
 #include "text/strings.h"
@@ -77,7 +75,7 @@ void fill_chars(char* buffer, char c, int count) {
 
 // Reports a closed page on the console: "[%u] " with its number, unless the
 // run is quiet.
-void note_page(uint64_t PageNo) {
+void note_page(PageSink& sink, uint64_t PageNo) {
   if (Settings.Quiet) return;
   // Formatted here rather than by console_note: it comes once per page.
   char note[kNumTextSize + 3];
@@ -85,8 +83,7 @@ void note_page(uint64_t PageNo) {
   char* end = std::to_chars(note + 1, note + kNumTextSize + 1, PageNo).ptr;
   end[0] = ']';
   end[1] = ' ';
-  size_t n = static_cast<size_t>(end + 2 - note);
-  if (!capture_note(note, n)) console_text(note, n);
+  sink.note_page(note, static_cast<size_t>(end + 2 - note));
 }
 
 // Page PageNo is on side: its margin is fixed.
@@ -96,11 +93,16 @@ void enter_page(Layout& lay, Side side) {
   fill_chars(lay.MarginText, ' ', lay.PageMargin);
 }
 
+PageHead page_head(const Layout& lay) {
+  return {lay.FullPath, lay.PageNo, lay.PageCount, lay.PageSide, lay.MarginText};
+}
+
 }  // namespace
 
-Layout start_layout(const char* full_path, bool counting, uint64_t page_count, int num_width) {
+Layout start_layout(const char* full_path, PageSink* sink, uint64_t page_count, int num_width) {
   Layout lay{};
-  lay.counting = counting;
+  lay.counting = sink == nullptr;
+  lay.sink = sink;
   lay.FullPath = full_path;
   lay.PageCount = page_count;
   lay.NumWidth = num_width;
@@ -122,19 +124,22 @@ void resume_layout(Layout& lay, int64_t body_line_no, int64_t line_no, int64_t t
   lay.LineNo = line_no;
   lay.TextSlots = text_slots;
   lay.PageNo = static_cast<uint64_t>((body_line_no - 1) / Settings.BodyLines) + 1;
-  if ((body_line_no - 1) % Settings.BodyLines != 0) enter_page(lay, page_side(lay.PageNo));
+  if ((body_line_no - 1) % Settings.BodyLines != 0) {
+    enter_page(lay, page_side(lay.PageNo));
+    lay.sink->resume_page(lay.PageNo, lay.PageSide);
+  }
 }
 
 void open_page(Layout& lay, Side side) {
   enter_page(lay, side);
-  emit_header_footer(kPageTop, lay.FullPath, lay.PageNo, lay.PageCount, lay.PageSide,
-                     lay.MarginText);
+  lay.sink->begin_page(lay.PageNo, side);
+  emit_header_footer(kPageTop, page_head(lay), *lay.sink);
 }
 
 void close_page(Layout& lay) {
-  emit_header_footer(kPageBottom, lay.FullPath, lay.PageNo, lay.PageCount, lay.PageSide,
-                     lay.MarginText);
-  note_page(lay.PageNo);
+  emit_header_footer(kPageBottom, page_head(lay), *lay.sink);
+  lay.sink->end_page();
+  note_page(*lay.sink, lay.PageNo);
   ++lay.PageNo;
 }
 
@@ -161,21 +166,21 @@ void close_slot(Layout& lay, bool advance) {
 
 void emit_line(Layout& lay, Span line, bool advance, bool show_number) {
   Span lead = open_slot(lay, show_number);
-  put_body_line(lead, line, lay.PageSide);
+  lay.sink->put_body_line(lead, line);
   close_slot(lay, advance);
 }
 
 void begin_long_line(Layout& lay, Span text, bool show_number) {
   Span lead = open_slot(lay, show_number);
-  put_body_line_start(lead, text, lay.PageSide);
+  lay.sink->start_line(lead, text);
 }
 
 void add_to_long_line(Layout& lay, Span text) {
-  put_body_line_more(text, lay.PageSide);
+  lay.sink->add_to_line(text);
 }
 
 void end_long_line(Layout& lay, Span text) {
-  put_body_line_more(text, lay.PageSide);
-  put_body_line_end(lay.PageSide);
+  lay.sink->add_to_line(text);
+  lay.sink->end_line();
   close_slot(lay, true);
 }

@@ -8,11 +8,13 @@
 #include <cstdint>
 
 #include "compose/sizes.h"
+#include "output/page_sink.h"
 #include "settings/settings.h"
 #include "text/pstring.h"
 
 struct Layout {
-  bool counting;  // count the slots, write nothing
+  bool counting;   // count the slots, write nothing
+  PageSink* sink;  // writing: where the pages go
   const char* FullPath;
   uint64_t PageCount;
   int NumWidth;        // the number field with its gap; 0 without numbers
@@ -37,7 +39,8 @@ struct Layout {
   int64_t TextSlotLimit;
 };
 
-Layout start_layout(const char* full_path, bool counting, uint64_t page_count, int num_width);
+// A layout that counts when sink is null, and otherwise writes to sink.
+Layout start_layout(const char* full_path, PageSink* sink, uint64_t page_count, int num_width);
 
 // The widest line that the pages of the file can hold, in columns: the
 // widest margin of the sides printed, then a body line (number field and
@@ -50,11 +53,12 @@ int widest_line(const Layout& lay);
 // starts inside a file.
 void resume_layout(Layout& lay, int64_t body_line_no, int64_t line_no, int64_t text_slots);
 
-// Page PageNo begins on side: its margin is fixed, its top block written.
+// Page PageNo begins on side: the sink is told, the margin fixed, the top
+// block written.
 void open_page(Layout& lay, Side side);
 
-// Page PageNo ends: its bottom block is written, the page is reported on the
-// console, and PageNo moves on.
+// Page PageNo ends: its bottom block is written, the sink told, the page
+// reported on the console, and PageNo moves on.
 void close_page(Layout& lay);
 
 // Puts line in the next body slot, opening a page before the slot that begins

@@ -7,7 +7,7 @@
 #include "base/ordered_pool.h"
 #include "input/instream.h"
 #include "layout/layout.h"
-#include "output/route.h"
+#include "output/page_capture.h"
 
 namespace {
 
@@ -20,11 +20,12 @@ struct RangePages {
   std::string report;  // what fatal_error would have printed
 };
 
-// Lays out the range of in that begins at from and ends where to begins.
-// Returns its line breaks.
-int64_t lay_out_range_lines(InStream* in, const Layout& fresh, const RangeStart& from,
-                            const RangeStart& to) {
+// Lays out the range of in that begins at from and ends where to begins, to
+// sink. Returns its line breaks.
+int64_t lay_out_range_lines(InStream* in, const Layout& fresh, PageSink* sink,
+                            const RangeStart& from, const RangeStart& to) {
   Layout lay = fresh;
+  lay.sink = sink;
   resume_layout(lay, from.BodyLineNo, from.LineNo, from.TextSlots);
   lay.SlotLimit = to.BodyLineNo - 1;
   lay.TextSlotLimit = to.TextSlots;
@@ -44,21 +45,18 @@ void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from
   r->failure = nullptr;
   r->report.clear();
   keep_fatal_reports(&r->report);
-  capture_pages(&r->pages);
   InStream* in = nullptr;
   try {
     in = open_input_range(path, from.offset, to.offset - from.offset);
-    r->LineBreaks = lay_out_range_lines(in, fresh, from, to);
+    r->LineBreaks = lay_out_range_lines(in, fresh, &r->pages, from, to);
   } catch (const CaptureFull&) {
     // The thread that writes lays the range out again, from its start.
-    r->pages.bytes.clear();
-    r->pages.pieces.clear();
+    r->pages.clear();
     r->too_large = true;
   } catch (...) {
     r->failure = std::current_exception();
   }
   if (in != nullptr) close_input(in);
-  capture_pages(nullptr);
   keep_fatal_reports(nullptr);
 }
 
@@ -66,7 +64,7 @@ void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from
 int64_t lay_out_range_here(const char* path, const Layout& fresh, const RangeStart& from,
                            const RangeStart& to) {
   InStream* in = open_input_range(path, from.offset, to.offset - from.offset);
-  int64_t line_breaks = lay_out_range_lines(in, fresh, from, to);
+  int64_t line_breaks = lay_out_range_lines(in, fresh, fresh.sink, from, to);
   close_input(in);
   return line_breaks;
 }
@@ -92,7 +90,7 @@ void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, con
       line_breaks += lay_out_range_here(path, fresh, ranges[k], ranges[k + 1]);
       return;
     }
-    write_captured(r.pages);
+    lay.sink->write_captured(r.pages);
     if (r.failure) {
       if (!r.report.empty()) fatal_error("%s", r.report.c_str());
       std::rethrow_exception(r.failure);

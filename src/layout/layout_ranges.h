@@ -19,7 +19,7 @@
 // lay_out_lines does, and as require_unchanged does when the file is no
 // longer as stamp describes it.
 // REQUIRES: lay comes from start_layout for writing; ranges from
-// count_file_slots, not empty; the pages go to text outputs.
+// count_file_slots, not empty; lay.sink->takes_captures().
 void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, const FileStamp& stamp,
                     Layout& lay);
 

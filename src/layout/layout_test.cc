@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+#include "hand_settings.h"
 #include "input/instream.h"
+#include "output/output_set.h"
 #include "output/replace.h"
-#include "output/route.h"
 #include "settings/settings.h"
 
 namespace {
@@ -22,17 +23,14 @@ class LayoutRun : public testing::Test {
  protected:
   void SetUp() override {
     // 64 body lines of 80 columns: 2^32 slots are exactly 2^26 pages.
-    reset_settings();
-    Settings.PageHeight = 64;
-    Settings.PageWidth = 80;
-    Settings.Sided = 2;
-    Settings.TabSize = 8;
-    Settings.BodyLines = 64;
+    use_settings({.PageHeight = 64, .Sided = 2});
   }
   void TearDown() override {
     release_input_streams();
-    release_outputs();
+    release_outputs(outputs_);
   }
+
+  OutputSet outputs_{};
 
   Scratch dir_;
   CurrentDir inside_{dir_.dir()};
@@ -45,7 +43,7 @@ class LayoutRun : public testing::Test {
 TEST_F(LayoutRun, SlotCountersCarryOnPast2To32) {
   dir_.write("a.txt", "a\nb\n\f\nc");
   InStream* in = open_input("a.txt");
-  Layout lay = start_layout("a.txt", true, 0, 0);
+  Layout lay = start_layout("a.txt", nullptr, 0, 0);
   lay.BodyLineNo = k2To32 - 1;  // the last slot but one of page 2^26
   lay_out_lines(in, lay);
   close_input(in);
@@ -60,18 +58,19 @@ TEST_F(LayoutRun, LineAndPageNumbersPast2To32ReachThePage) {
   Settings.UseHeader = 1;
   Settings.Numbered = 1;
   Settings.BodyLines = 61;
-  open_outputs(2);
+  outputs_ = choose_outputs(2, false);
+  PageSink* sink = open_outputs(outputs_);
   dir_.write("a.txt", "x\ny");
 
   InStream* in = open_input("a.txt");
-  Layout lay = start_layout("a.txt", false, k2To32 + 2, 12);
+  Layout lay = start_layout("a.txt", sink, k2To32 + 2, 12);
   lay.PageNo = k2To32 + 1;
   lay.LineNo = k2To32 + 7;
   lay.BodyLineNo = k2To32 * 61 + 1;  // the first slot of a page
   lay_out_lines(in, lay);
   fill_last_page(lay);
   close_input(in);
-  close_outputs();
+  close_outputs(outputs_);
   commit_outputs();
 
   std::string expected =

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+#include "hand_settings.h"
 #include "input/instream.h"
 #include "layout/sizes.h"
 #include "settings/settings.h"
@@ -22,16 +23,14 @@ struct Counted {
 class PlainLines : public testing::Test {
  protected:
   void SetUp() override {
-    reset_settings();
-    Settings.TabSize = 8;
-    Settings.BodyLines = 50;
+    use_settings({.PageHeight = 50});
   }
   void TearDown() override { release_input_streams(); }
 
   Counted count(const std::string& text) {
     dir_.write("a.txt", text);
     InStream* in = open_input("a.txt");
-    Layout lay = start_layout("a.txt", true, 0, 0);
+    Layout lay = start_layout("a.txt", nullptr, 0, 0);
     count_plain_lines(in, lay, kWidth);
     EXPECT_EQ(lay.TextSlots, lay.BodyLineNo - 1);
     EXPECT_EQ(lay.LineBreaks, lay.TextSlots - lines_in(text, in));

@@ -31,7 +31,7 @@ Prescan prescan_file(const char* path, const char* name) {
     return scan;
   }
 
-  Layout lay = start_layout(path, true, 0, 0);
+  Layout lay = start_layout(path, nullptr, 0, 0);
   scan.bytes = count_file_slots(path, lay, &scan.ranges);
   if (lay.TabOverflow) fatal_error("TAB expansion yielded too long line.");
   if (lay.TextSlots == 0) console_note("** EMPTY file ** ");

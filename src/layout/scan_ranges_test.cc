@@ -9,6 +9,7 @@
 
 #include "base/fatal.h"
 #include "e2e.h"
+#include "hand_settings.h"
 #include "input/instream.h"
 #include "settings/settings.h"
 
@@ -26,10 +27,7 @@ struct Count {
 class ScanRanges : public testing::Test {
  protected:
   void SetUp() override {
-    reset_settings();
-    Settings.PageHeight = 66;
-    Settings.PageWidth = 30;
-    Settings.TabSize = 8;
+    use_settings({.PageWidth = 30});
   }
   void TearDown() override {
     unsetenv("QUIRLO_SCAN_THREADS");
@@ -38,7 +36,7 @@ class ScanRanges : public testing::Test {
 
   Count count(const std::string& threads) {
     setenv("QUIRLO_SCAN_THREADS", threads.c_str(), 1);
-    Layout lay = start_layout("a.txt", true, 0, 0);
+    Layout lay = start_layout("a.txt", nullptr, 0, 0);
     bool ended = false;
     try {
       std::vector<RangeStart> ranges;

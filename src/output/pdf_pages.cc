@@ -277,7 +277,7 @@ PdfGrid fit_grid(PaperSize paper, FontMetrics font, int columns, int rows) {
   return grid;
 }
 
-PdfPages* open_pdf(const char* name, PaperSize paper) {
+PdfPages* open_pdf(OutStream* out, PaperSize paper) {
   auto* pdf = new PdfPages{};
   open_document = pdf;
   pdf->paper = paper;
@@ -286,7 +286,7 @@ PdfPages* open_pdf(const char* name, PaperSize paper) {
   pdf->fonts.push_back({face, scaled_font(face, 1), nullptr});
   pdf->runs.emplace_back();
   pdf->metrics = metrics_of(pdf->fonts[0].font);
-  pdf->out = open_output(name);
+  pdf->out = out;
   pdf->surface = cairo_pdf_surface_create_for_stream(write_piece, pdf, paper.width, paper.height);
   pdf->cr = cairo_create(pdf->surface);
   cairo_pdf_surface_set_metadata(pdf->surface, CAIRO_PDF_METADATA_CREATOR, "QUIRLO v1.4");

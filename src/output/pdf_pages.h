@@ -5,6 +5,7 @@
 #ifndef QUIRLO_OUTPUT_PDF_PAGES_H_
 #define QUIRLO_OUTPUT_PDF_PAGES_H_
 
+#include "output/outstream.h"
 #include "output/paper_size.h"
 #include "text/pstring.h"
 
@@ -31,11 +32,10 @@ PdfGrid fit_grid(PaperSize paper, FontMetrics font, int columns, int rows);
 
 struct PdfPages;
 
-// Creates the file name (through open_output) and begins a document on paper,
-// in the monospace font that fontconfig finds for DejaVu Sans Mono. Ends the
-// run when the file cannot be created or no font is found.
-// REQUIRES: name outlives the document.
-PdfPages* open_pdf(const char* name, PaperSize paper);
+// Begins a document on paper, to be written to out, in the monospace font
+// that fontconfig finds for DejaVu Sans Mono. Ends the run when no font is
+// found. The document closes out (close_pdf), or lets go of it (release_pdf).
+PdfPages* open_pdf(OutStream* out, PaperSize paper);
 
 // From the next line on, pages hold rows lines of columns characters.
 void set_pdf_grid(PdfPages* pdf, int columns, int rows);

@@ -11,15 +11,31 @@
 
 // Formats a note and writes it in one piece to standard error, after what
 // standard output holds so far, so the two channels keep their order on a
-// shared terminal, file or pipe.
+// shared terminal, file or pipe. What the arguments put in the note shows its
+// control characters as mask_controls does; the CR and LF that begin or end
+// format stay.
 void console_note(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes n bytes of text in one piece, as console_note writes its note.
 void console_text(const char* text, size_t n);
 
-// Writes the gathered notes, then what standard output holds. Called where
-// the run ends, normally or early, so that nothing is left behind.
-void console_flush();
+// The report channel: the banner, the usage text, error reports and the
+// closing message. They go to standard output, or, once reports_to_console has
+// been called (the pages themselves go to standard output), to the console
+// channel, in their order with its notes.
+void report_text(const char* text);
+void report_text(const char* text, size_t n);
+void reports_to_console();
+
+// Replaces every control character of the n bytes of text (below 32, and 127)
+// with "?", in place: a name or a value that the user gave is shown, never
+// obeyed by the terminal.
+void mask_controls(char* text, size_t n);
+
+// Writes the gathered notes, then what the report channel holds. Called where
+// the run ends, normally or early, so that nothing is left behind. Returns
+// false when the reports could not all be written.
+bool console_flush();
 
 // From here on a write to standard output or the console that nobody reads
 // any more fails, which the run passes over, instead of ending the process

@@ -28,6 +28,7 @@ enum class Channel { kUnknown, kTerminal, kGathered };
 Channel channel = Channel::kUnknown;
 char gathered[kGatherSize];
 size_t gathered_len = 0;
+bool reports_on_console = false;
 
 // A console that cannot take the text changes nothing about the pages.
 void write_all(const char* text, size_t n) {
@@ -52,6 +53,23 @@ Channel console_channel() {
   return channel;
 }
 
+bool is_line_end(char c) {
+  return c == '\r' || c == '\n';
+}
+
+// Masks what the arguments put into a note of format: all but the line ends
+// that begin and end the format itself, which hold no argument.
+void mask_arguments(const char* format, char* note, size_t n) {
+  size_t lead = 0;
+  while (is_line_end(format[lead]))
+    ++lead;
+  size_t len = std::strlen(format);
+  size_t trail = 0;
+  while (trail < len - lead && is_line_end(format[len - 1 - trail]))
+    ++trail;
+  if (lead + trail < n) mask_controls(note + lead, n - lead - trail);
+}
+
 }  // namespace
 
 void console_note(const char* format, ...) {
@@ -63,10 +81,12 @@ void console_note(const char* format, ...) {
   int n = std::vsnprintf(note, sizeof note, format, args);
   va_end(args);
   if (n >= 0 && n < kNoteBufSize) {
+    mask_arguments(format, note, static_cast<size_t>(n));
     console_text(note, static_cast<size_t>(n));
   } else if (n >= 0) {
     std::string long_note(static_cast<size_t>(n), '\0');
     std::vsnprintf(long_note.data(), long_note.size() + 1, format, again);
+    mask_arguments(format, long_note.data(), long_note.size());
     console_text(long_note.data(), long_note.size());
   }
   va_end(again);
@@ -93,10 +113,36 @@ void console_text(const char* text, size_t n) {
   gathered_len += n;
 }
 
-void console_flush() {
+void report_text(const char* text) {
+  report_text(text, std::strlen(text));
+}
+
+void report_text(const char* text, size_t n) {
+  if (reports_on_console) {
+    console_text(text, n);
+  } else {
+    std::fwrite(text, 1, n, stdout);
+  }
+}
+
+void reports_to_console() {
+  reports_on_console = true;
+}
+
+void mask_controls(char* text, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 32 || c == 127) text[i] = '?';
+  }
+}
+
+bool console_flush() {
   write_gathered();
-  std::fflush(stdout);
+  bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  std::clearerr(stdout);
   channel = Channel::kUnknown;
+  reports_on_console = false;
+  return written;
 }
 
 void ignore_broken_pipes() {

@@ -11,7 +11,7 @@
 #include "layout/layout.h"
 #include "layout/layout_ranges.h"
 #include "layout/prescan.h"
-#include "output/route.h"
+#include "output/output_set.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/temp_files.h"
@@ -25,28 +25,28 @@ namespace {
 // also as page 1, after an empty file.
 void write_blank_page(Layout& lay) {
   open_page(lay, kEvenSide);
-  put_blank_lines(Settings.BodyLines, lay.PageSide);
+  lay.sink->put_blank_lines(Settings.BodyLines);
   close_page(lay);
 }
 
-// Lays out the file at path, which the notes and the pages call name. Returns
-// whether it had pages.
-bool paginate_found(const char* path, const char* name) {
+// Lays out the file at path, which the notes and the pages call name, to
+// sink. Returns whether it had pages.
+bool paginate_found(const char* path, const char* name, PageSink* sink) {
   if (!Settings.Quiet) console_note("\r\n%s: ", name);
   Prescan scan = prescan_file(path, name);
   uint64_t pages = scan.pages;
   if (pages == 0) return false;
 
   // The layout reads what the pre-scan counted, and no byte that was added
-  // since. A drawn document is one state, so its pages come from this thread.
-  bool by_ranges = !scan.ranges.empty() && !Settings.Pdf;
+  // since.
+  bool by_ranges = !scan.ranges.empty() && sink->takes_captures();
   InStream* in = by_ranges ? nullptr : open_input_range(path, 0, scan.bytes);
   bool blank_page_added = Settings.Sided == 2 && pages % 2 == 1;
   if (blank_page_added) ++pages;
-  Layout lay = start_layout(name, false, pages, Settings.Numbered ? scan.digits + kNumberGap : 0);
+  Layout lay = start_layout(name, sink, pages, Settings.Numbered ? scan.digits + kNumberGap : 0);
   lay.SlotLimit = scan.slots;
   lay.TextSlotLimit = scan.text_slots;
-  size_pages(widest_line(lay));
+  sink->size_pages(widest_line(lay));
   if (by_ranges) {
     lay_out_ranges(path, scan.ranges, scan.stamp, lay);
   } else {
@@ -61,21 +61,21 @@ bool paginate_found(const char* path, const char* name) {
 }
 
 // Standard input has no file time: its pages show the run's.
-bool paginate_stdin() {
+bool paginate_stdin(PageSink* sink) {
   char spool[kSpoolPathSize];
   spool_stdin(spool);
   set_file_time_to_print_time();
-  bool produced = paginate_found(spool, kStdinName);
+  bool produced = paginate_found(spool, kStdinName, sink);
   remove_temp(spool);
   return produced;
 }
 
 }  // namespace
 
-bool paginate_file(const char* arg) {
-  if (std::strcmp(arg, kStdinName) == 0) return paginate_stdin();
+bool paginate_file(const char* arg, const OutputSet& outputs) {
+  if (std::strcmp(arg, kStdinName) == 0) return paginate_stdin(outputs.sink.get());
   FoundFile found[kMaxFound];
-  int count = find_input_files(arg, kOutputNames, found);
+  int count = find_input_files(arg, outputs.left_out, found);
   if (count == 0) {
     console_note("\r\nNo matching file name for \"%s\".", arg);
     return false;
@@ -87,7 +87,7 @@ bool paginate_file(const char* arg) {
     std::memcpy(full_path, arg, dir_len);
     std::strcpy(full_path + dir_len, found[i].name);
     format_file_time(found[i]);
-    produced = paginate_found(full_path, full_path) || produced;
+    produced = paginate_found(full_path, full_path, outputs.sink.get()) || produced;
   }
   return produced;
 }

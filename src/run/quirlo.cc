@@ -7,8 +7,8 @@
 #include "base/fatal.h"
 #include "compose/date_stamps.h"
 #include "input/instream.h"
+#include "output/output_set.h"
 #include "output/replace.h"
-#include "output/route.h"
 #include "platform/console.h"
 #include "platform/temp_files.h"
 #include "run/paginate.h"
@@ -22,46 +22,41 @@ const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 
 // The outputs take their names only now, when every page is written and
 // every file closed.
-ExitStatus report_outcome(bool produced) {
+ExitStatus report_outcome(const OutputSet& outputs, bool produced) {
   if (produced) {
-    commit_outputs();
-    if (Settings.Pdf) {
-      std::printf("\n\nOutput written to %s.\n\n", kPdfName);
-    } else if (Settings.Sided == 1) {
-      std::printf("\n\nOutput written to %s.\n\n", kOutName);
-    } else {
-      std::printf("\n\nOutput written to %s and %s.\n\n", kEvenName, kOddName);
-    }
+    commit_and_report(outputs);
     return kExitOk;
   }
   discard_outputs();
-  std::printf("\n\nNo output.\n\n");
+  report_text("\n\nNo output.\n\n");
   return kExitNoOutput;
 }
 
-ExitStatus run_sequence(int argc, char** argv) {
+ExitStatus run_sequence(int argc, char** argv, OutputSet& outputs) {
   int file_arg = parse_command_line(argc, argv);
   format_print_time();
   read_config();
-  if (!Settings.Quiet) std::fputs(kBanner, stdout);
-  open_outputs(Settings.Sided, Settings.Pdf);
+  if (!Settings.Quiet) report_text(kBanner);
+  outputs = choose_outputs(Settings.Sided, Settings.Pdf);
+  open_outputs(outputs);
   bool produced = false;
   for (int i = file_arg; i < argc; ++i) {
     require_name_fits(std::strlen(argv[i]), kMaxPath);
-    produced = paginate_file(argv[i]) || produced;
+    produced = paginate_file(argv[i], outputs) || produced;
   }
-  close_outputs();
-  return report_outcome(produced);
+  close_outputs(outputs);
+  return report_outcome(outputs, produced);
 }
 
 }  // namespace
 
 int run_quirlo(int argc, char** argv) {
   reset_settings();
+  OutputSet outputs{};
   ExitStatus status;
   try {
     try {
-      status = run_sequence(argc, argv);
+      status = run_sequence(argc, argv, outputs);
     } catch (const std::bad_alloc&) {
       // A PDF draws a line that a CR keeps whole in one piece, which can
       // outgrow memory.
@@ -71,10 +66,11 @@ int run_quirlo(int argc, char** argv) {
     // A failed run leaves no output, partial or stale, to be taken for its
     // result.
     release_input_streams();
-    release_outputs();
+    release_outputs(outputs);
     status = end.status;
   }
   remove_temps();
-  console_flush();
+  // A closing message that nobody could read is no report of success.
+  if (!console_flush() && status == kExitOk) status = kExitFatal;
   return status;
 }
