@@ -10,10 +10,10 @@
 #include "base/fatal.h"
 #include "compose/sizes.h"
 #include "e2e.h"
-#include "hand_settings.h"
 #include "output/output_set.h"
 #include "output/replace.h"
 #include "settings/settings.h"
+#include "unit_support.h"
 
 namespace {
 
@@ -29,10 +29,7 @@ class HeaderFooter : public testing::Test {
     std::strcpy(Stamps.FileTime, "Feb/28/1997, 17:45");
   }
 
-  void TearDown() override {
-    release_outputs(outputs_);
-    reset_settings();
-  }
+  void TearDown() override { reset_settings(); }
 
   // The expanded text, or the report of the run's end when it ended.
   std::string expand(const std::string& tmpl, uint64_t page_no = 3, uint64_t page_count = 12,
@@ -63,18 +60,12 @@ class HeaderFooter : public testing::Test {
                : "ODD:" + dir_.read("QUIRLO.ODD") + "EVN:" + dir_.read("QUIRLO.EVN");
   }
 
-  PageSink& open() {
-    outputs_ = choose_outputs(Settings.Sided, false);
-    return *open_outputs(outputs_);
-  }
-  void close() {
-    close_outputs(outputs_);
-    commit_outputs();
-  }
+  PageSink& open() { return outputs_.open(Settings.Sided); }
+  void close() { outputs_.close(); }
 
-  OutputSet outputs_{};
   Scratch dir_;
   CurrentDir inside_{dir_.dir()};
+  TestOutputs outputs_;
 };
 
 using ExpandTemplate = HeaderFooter;

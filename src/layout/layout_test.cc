@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
-#include "hand_settings.h"
 #include "input/instream.h"
 #include "output/output_set.h"
 #include "output/replace.h"
 #include "settings/settings.h"
+#include "unit_support.h"
 
 namespace {
 
@@ -25,12 +25,9 @@ class LayoutRun : public testing::Test {
     // 64 body lines of 80 columns: 2^32 slots are exactly 2^26 pages.
     use_settings({.PageHeight = 64, .Sided = 2});
   }
-  void TearDown() override {
-    release_input_streams();
-    release_outputs(outputs_);
-  }
+  void TearDown() override { release_input_streams(); }
 
-  OutputSet outputs_{};
+  TestOutputs outputs_;
 
   Scratch dir_;
   CurrentDir inside_{dir_.dir()};
@@ -58,8 +55,7 @@ TEST_F(LayoutRun, LineAndPageNumbersPast2To32ReachThePage) {
   Settings.UseHeader = 1;
   Settings.Numbered = 1;
   Settings.BodyLines = 61;
-  outputs_ = choose_outputs(2, false);
-  PageSink* sink = open_outputs(outputs_);
+  PageSink* sink = &outputs_.open(2);
   dir_.write("a.txt", "x\ny");
 
   InStream* in = open_input("a.txt");
@@ -70,8 +66,7 @@ TEST_F(LayoutRun, LineAndPageNumbersPast2To32ReachThePage) {
   lay_out_lines(in, lay);
   fill_last_page(lay);
   close_input(in);
-  close_outputs(outputs_);
-  commit_outputs();
+  outputs_.close();
 
   std::string expected =
       "4294967297 of 4294967298\r\n\r\n\r\n"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
-#include "hand_settings.h"
+#include "unit_support.h"
 #include "input/instream.h"
 #include "layout/sizes.h"
 #include "settings/settings.h"

@@ -9,7 +9,7 @@
 
 #include "base/fatal.h"
 #include "e2e.h"
-#include "hand_settings.h"
+#include "unit_support.h"
 #include "input/instream.h"
 #include "settings/settings.h"
 

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
-#include "output/output_set.h"
-#include "output/replace.h"
+#include "unit_support.h"
 
 namespace {
 
@@ -16,20 +15,12 @@ Span span(const char* s) {
 
 class TextSink : public testing::Test {
  protected:
-  void TearDown() override { release_outputs(outputs_); }
+  PageSink& open(int sided) { return outputs_.open(sided); }
+  void close() { outputs_.close(); }
 
-  PageSink& open(int sided) {
-    outputs_ = choose_outputs(sided, false);
-    return *open_outputs(outputs_);
-  }
-  void close() {
-    close_outputs(outputs_);
-    commit_outputs();
-  }
-
-  OutputSet outputs_{};
   Scratch dir_;
   CurrentDir inside_{dir_.dir()};
+  TestOutputs outputs_;
 };
 
 }  // namespace
@@ -85,8 +76,7 @@ TEST_F(TextSink, DiscardTakesAwayWhatWasOpened) {
   dir_.write("QUIRLO.OUT", "kept");
   dir_.write("QUIRLO.ODD", "an earlier run");
   open(2);
-  close_outputs(outputs_);
-  discard_outputs();
+  outputs_.discard();
   EXPECT_FALSE(dir_.exists("QUIRLO.ODD"));
   EXPECT_FALSE(dir_.exists("QUIRLO.EVN"));
   EXPECT_EQ(dir_.read("QUIRLO.OUT"), "kept");
