@@ -210,24 +210,40 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
       << "one font besides the monospace one";
 }
 
-TEST(PdfOutput, AFailedReadOfThePaperFileEndsTheRunBeforeThePdfIsBegun) {
+// The paper is looked for once the output stage has begun: a paper file that
+// cannot be read, or a size that is not known, ends the run as any later
+// failure does, with no document, neither a new one nor an earlier one.
+TEST(PdfOutput, APaperSizeThatCannotBeHadLeavesNoPdf) {
   Scratch s;
   s.write("QUIRLO.CFG", Config().text());
   s.write("a.txt", "text\n");
   std::string paper = s.dir() + "/papersize";
   s.write("papersize", "letter\n");
   const char* asan = std::getenv("ASAN_OPTIONS");
-  Launch launch;
-  launch.env = {
+  Launch unreadable;
+  unreadable.env = {
       {"PAPERSIZE", ""},  // empty: not set
       {"PAPERCONF", paper},
       {"LD_PRELOAD", QUIRLO_FAULT_SHIM},
       {"QUIRLO_FAULT", "read:1:fail:" + paper},
       {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
-  RunResult r = s.finish(s.start({"-pdf", "a.txt"}, launch));
-  EXPECT_EQ(visible(r.out), visible(kBanner + error_report("Can't read \"" + paper + "\".")));
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.files.size(), 3u) << "no QUIRLO.PDF and no temporary file";
+  Launch unknown;
+  unknown.env = {{"PAPERSIZE", "quarto"}};
+  struct {
+    const Launch& launch;
+    std::string report;
+  } cases[] = {
+      {unreadable, "Can't read \"" + paper + "\"."},
+      {unknown, "Unknown paper size \"quarto\" in PAPERSIZE."},
+  };
+  for (const auto& c : cases) {
+    s.write("QUIRLO.PDF", "an earlier document");
+    RunResult r = s.finish(s.start({"-pdf", "a.txt"}, c.launch));
+    EXPECT_EQ(visible(r.out), visible(kBanner + error_report(c.report)));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files.size(), 3u) << "no QUIRLO.PDF and no temporary file";
+    EXPECT_EQ(r.files.count("QUIRLO.PDF"), 0u) << c.report;
+  }
 }
 
 TEST(PdfOutput, NothingLaidOutLeavesNoPdf) {
