@@ -150,15 +150,6 @@ TEST(CommandLine, WrongCommandLinesEndBeforeAnything) {
       {{"-tab", "4x", "a.txt"}, kUsageText, bad_tab("4x")},
       {{"-tab", "", "a.txt"}, kUsageText, bad_tab("")},
       {{"-tab", "--help", "a.txt"}, kUsageText, bad_tab("--help")},
-      {{"a.txt", "b.txt"}, kMultipleFilesText, ""},
-      {{"a.txt", "b.txt", "c.txt"}, kMultipleFilesText, ""},
-      {{"-num", "a.txt", "b.txt"}, kMultipleFilesText, ""},
-      {{"-", "a.txt"}, kMultipleFilesText, ""},  // standard input and a file
-      {{"a.txt", "-"}, kMultipleFilesText, ""},
-      {{"*.txt"}, kMultipleFilesText, ""},
-      {{"report?.txt"}, kMultipleFilesText, ""},
-      {{"-num", "-tab", "4", "*.txt"}, kMultipleFilesText, ""},
-      {{"a.txt", "*.txt"}, kMultipleFilesText, ""},
       // Usage errors come first, in the order of the arguments.
       {{"a.txt", "b.txt", "-num"}, kUsageText, after_file("-num")},
       {{"-numx", "a.txt", "b.txt"}, kUsageText, unknown("-numx")},

@@ -77,8 +77,6 @@ const char kUsageText[] =
     "                  --version        (the version)\n\n"
     "        filename = a text file, or - to read standard input\n\n";
 
-const char kMultipleFilesText[] = "\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n";
-
 std::string error_report(const std::string& message) {
   return "\n!*** ERROR ***! " + message + "\n\n";
 }
@@ -154,7 +152,7 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (out < 0 || err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
-    dup2(out, STDOUT_FILENO);
+    dup2(launch.stdout_fd >= 0 ? launch.stdout_fd : out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
     close(out);
     close(err);

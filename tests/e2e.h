@@ -33,6 +33,9 @@ struct Launch {
   // fails, as when memory runs out.
   long max_address_space = 0;
   int stdin_fd = -1;  // what the run reads as standard input (-1: the test's own)
+  // What the run writes as standard output (-1: a file that RunResult::out
+  // holds).
+  int stdout_fd = -1;
 };
 
 // A run that Scratch::start began and Scratch::finish waits for.
@@ -105,7 +108,6 @@ class Scratch {
 // What the program prints to standard output at these moments.
 extern const char kBanner[];
 extern const char kUsageText[];
-extern const char kMultipleFilesText[];
 
 // The report of a fatal error, its message whole.
 std::string error_report(const std::string& message);

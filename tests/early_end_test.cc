@@ -1,4 +1,4 @@
-// The ends of a run that come before any page: usage, refusals, fatal reports.
+// The ends of a run that come before any page: usage, fatal reports.
 
 #include <string>
 
@@ -10,15 +10,6 @@ TEST(EarlyEnd, NoArgumentPrintsTheUsageText) {
   Scratch s;
   RunResult r = s.run({});
   EXPECT_EQ(r.out, kUsageText);
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.files.empty());
-}
-
-TEST(EarlyEnd, TwoFilesAreRefused) {
-  Scratch s;
-  RunResult r = s.run({"a", "b"});
-  EXPECT_EQ(r.out, kMultipleFilesText);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.files.empty());

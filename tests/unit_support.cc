@@ -14,7 +14,7 @@ void use_settings(const HandSettings& s) {
 }
 
 PageSink& TestOutputs::open(int sided) {
-  set_ = choose_outputs(sided, false);
+  choose_outputs(set_, sided, false);
   return *open_outputs(set_);
 }
 

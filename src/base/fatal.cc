@@ -94,9 +94,8 @@ void show_usage() {
   throw EarlyEnd{kExitUsage};
 }
 
-void reject_multiple_files() {
-  report_text("\nQUIRLO version 1.4 doesn't accept multiple input files.\n\n");
-  throw EarlyEnd{kExitUsage};
+void reader_gone() {
+  throw EarlyEnd{kExitFatal};
 }
 
 void show_help() {

@@ -9,7 +9,13 @@
 #include <cstddef>
 #include <string>
 
-enum ExitStatus { kExitOk = 0, kExitNoOutput = 1, kExitFatal = 1, kExitUsage = 2 };
+enum ExitStatus {
+  kExitOk = 0,
+  kExitNoOutput = 1,
+  kExitFileMissing = 1,  // some file was not found or not plain text
+  kExitFatal = 1,
+  kExitUsage = 2
+};
 
 // What the routines below throw. Only run_quirlo ends it; code that must not
 // let it pass (a library's callback, a worker thread) holds it and throws it
@@ -36,10 +42,12 @@ void require_memory(void* p);
 // is longer than limit.
 void require_name_fits(size_t length, size_t limit);
 
-// Print the usage text, or the refusal of a second input file, and end the run
-// with kExitUsage.
+// Prints the usage text and ends the run with kExitUsage.
 [[noreturn]] void show_usage();
-[[noreturn]] void reject_multiple_files();
+
+// Ends the run with kExitFatal and no report: the reader of the pages, on
+// standard output, has gone, and the run has nobody to go on for.
+[[noreturn]] void reader_gone();
 
 // Print the usage text, or the one line "quirlo 1.4", as asked for by --help
 // or --version, and end the run with kExitOk.

@@ -1,6 +1,5 @@
 #include "input/lookup.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -13,7 +12,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "base/fatal.h"
 #include "e2e.h"
 
 namespace {
@@ -27,20 +25,13 @@ class FindInputFiles : public testing::Test {
 
   void mkdir_in(const std::string& name) const { ASSERT_EQ(mkdir(in(name).c_str(), 0755), 0); }
 
-  // The names found, in the order of the list.
-  std::vector<std::string> found(const std::string& pattern) {
-    FoundFile list[kMaxFound];
-    int n = find_input_files(pattern.c_str(), kLeaveOut, list);
-    std::vector<std::string> names;
-    for (int i = 0; i < n; ++i)
-      names.push_back(list[i].name);
-    return names;
+  bool found(const std::string& path) {
+    FoundFile f;
+    return find_input_file(path.c_str(), kLeaveOut, &f);
   }
 
   Scratch dir_;
 };
-
-using Names = std::vector<std::string>;
 
 }  // namespace
 
@@ -50,15 +41,13 @@ TEST_F(FindInputFiles, LeavesOutTheOutputFilesInAnyCase) {
                            "QUIRLO.EVN", "quirlo.odd", "qUIRLO.oDD"};
   for (const char* name : outputs) {
     dir_.write(std::string("sub/") + name, "text\n");
-    EXPECT_EQ(found(in("sub/") + name), Names{}) << name;
+    EXPECT_FALSE(found(in("sub/") + name)) << name;
   }
   // Names that only look like them are ordinary files.
   for (const char* name : {"QUIRLO.OUTX", "XQUIRLO.OUT", "QUIRLO.OU", "QUIRLO.CFG", "QUIRLO_OUT"}) {
     dir_.write(std::string("sub/") + name, "text\n");
-    EXPECT_EQ(found(in("sub/") + name), Names{name});
+    EXPECT_TRUE(found(in("sub/") + name)) << name;
   }
-  EXPECT_EQ(found(in("sub/*")),
-            (Names{"QUIRLO.CFG", "QUIRLO.OU", "QUIRLO.OUTX", "QUIRLO_OUT", "XQUIRLO.OUT"}));
 }
 
 TEST_F(FindInputFiles, FindsRegularFilesOnly) {
@@ -93,64 +82,31 @@ TEST_F(FindInputFiles, FindsRegularFilesOnly) {
       {"todir", false},    {"todevice", false}, {"missing", false},
   };
   for (const auto& s : samples) {
-    EXPECT_EQ(found(in("d/") + s.name), s.is_found ? Names{s.name} : Names{}) << s.name;
+    EXPECT_EQ(found(in("d/") + s.name), s.is_found) << s.name;
   }
-  EXPECT_EQ(found(in("d/*")), (Names{".dotfile", "plain.txt", "tofile"}));
   if (have_socket) {
-    EXPECT_EQ(found(in("d/asocket")), Names{});
+    EXPECT_FALSE(found(in("d/asocket")));
   }
 }
 
-TEST_F(FindInputFiles, SortsByteWise) {
-  mkdir_in("s");
-  for (const char* name : {"b.txt", "a.txt", "B.TXT", "A.TXT", "ab", "a", "_x", "~y", "1",
-                           "\xe4.txt", "Z", "a.txt~"}) {
-    dir_.write(std::string("s/") + name, "x\n");
-  }
-  EXPECT_EQ(found(in("s/*")), (Names{"1", "A.TXT", "B.TXT", "Z", "_x", "a", "a.txt", "a.txt~", "ab",
-                                     "b.txt", "~y", "\xe4.txt"}));
-}
-
-TEST_F(FindInputFiles, MatchesStarAndQuestionMarkInOneDirectory) {
+// The shell expands patterns; what reaches the program is a name, whatever
+// characters it holds.
+TEST_F(FindInputFiles, AnArgumentIsANameNotAPattern) {
   mkdir_in("w");
-  mkdir_in("w/x.txt.d");
-  for (const char* name : {"a.txt", "bb.txt", "c.doc", "d.txt.bak", "QUIRLO.OUT"}) {
+  for (const char* name : {"a.txt", "bb.txt", "why?.txt", "*"}) {
     dir_.write(std::string("w/") + name, "x\n");
   }
-  EXPECT_EQ(found(in("w/*.txt")), (Names{"a.txt", "bb.txt"}));
-  EXPECT_EQ(found(in("w/?.txt")), (Names{"a.txt"}));
-  EXPECT_EQ(found(in("w/*.*")), (Names{"a.txt", "bb.txt", "c.doc", "d.txt.bak"}));
-  EXPECT_EQ(found(in("w/QUIRLO.*")), Names{});
-  EXPECT_EQ(found(in("w/*.x")), Names{});
-}
-
-TEST_F(FindInputFiles, SixtyFourMatchesAndNoMore) {
-  mkdir_in("many");
-  char name[32];
-  for (int i = 0; i < 64; ++i) {
-    std::snprintf(name, sizeof name, "many/f%02d.txt", i);
-    dir_.write(name, "x\n");
-  }
-  // Output files and directories are not matches and do not count.
-  dir_.write("many/QUIRLO.OUT", "x\n");
-  dir_.write("many/quirlo.evn", "x\n");
-  mkdir_in("many/g.dir");
-  FoundFile list[kMaxFound];
-  ASSERT_EQ(find_input_files(in("many/*").c_str(), kLeaveOut, list), 64);
-  EXPECT_STREQ(list[0].name, "f00.txt");
-  EXPECT_STREQ(list[63].name, "f63.txt");
-
-  dir_.write("many/f64.txt", "x\n");
-  testing::internal::CaptureStdout();
-  EXPECT_THROW(find_input_files(in("many/*").c_str(), kLeaveOut, list), EarlyEnd);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n!*** ERROR ***! More than 64 files?\n\n");
+  EXPECT_FALSE(found(in("w/*.txt")));
+  EXPECT_FALSE(found(in("w/?.txt")));
+  EXPECT_TRUE(found(in("w/why?.txt")));
+  EXPECT_TRUE(found(in("w/*")));
 }
 
 TEST_F(FindInputFiles, MissingDirectoryGivesNothing) {
-  EXPECT_EQ(found(in("nodir/a.txt")), Names{});
-  EXPECT_EQ(found(in("nodir/*")), Names{});
+  EXPECT_FALSE(found(in("nodir/a.txt")));
   dir_.write("file", "x\n");
-  EXPECT_EQ(found(in("file/a.txt")), Names{}) << "a file in place of the directory";
+  EXPECT_FALSE(found(in("file/a.txt"))) << "a file in place of the directory";
+  EXPECT_FALSE(found(in("nodir/")));
 }
 
 TEST_F(FindInputFiles, BackslashAndColonAreOrdinaryCharacters) {
@@ -158,16 +114,16 @@ TEST_F(FindInputFiles, BackslashAndColonAreOrdinaryCharacters) {
   dir_.write("a/b.txt", "x\n");
   dir_.write("c", "x\n");
   CurrentDir here(dir_.dir());
-  EXPECT_EQ(found("a\\b.txt"), Names{}) << "no directory a";
-  EXPECT_EQ(found("c:x.txt"), Names{}) << "no drive c";
+  EXPECT_FALSE(found("a\\b.txt")) << "no directory a";
+  EXPECT_FALSE(found("c:x.txt")) << "no drive c";
   dir_.write("a\\b.txt", "x\n");
   dir_.write("c:x.txt", "x\n");
-  EXPECT_EQ(found("a\\b.txt"), Names{"a\\b.txt"});
-  EXPECT_EQ(found("c:x.txt"), Names{"c:x.txt"});
-  EXPECT_EQ(found("./c:x.txt"), Names{"c:x.txt"});
+  EXPECT_TRUE(found("a\\b.txt"));
+  EXPECT_TRUE(found("c:x.txt"));
+  EXPECT_TRUE(found("./c:x.txt"));
   dir_.write("a/c:\\d.txt", "x\n");
-  EXPECT_EQ(found("a/c:\\d.txt"), Names{"c:\\d.txt"});
-  EXPECT_EQ(found("a.txt"), Names{});
+  EXPECT_TRUE(found("a/c:\\d.txt"));
+  EXPECT_FALSE(found("a.txt"));
 }
 
 TEST_F(FindInputFiles, RecordsTheModificationTimeInDosForm) {
@@ -190,10 +146,10 @@ TEST_F(FindInputFiles, RecordsTheModificationTimeInDosForm) {
     dir_.write("t.txt", "x\n");
     timeval times[2] = {{s.mtime, 0}, {s.mtime, 0}};
     ASSERT_EQ(utimes(in("t.txt").c_str(), times), 0);
-    FoundFile list[kMaxFound];
-    ASSERT_EQ(find_input_files(in("t.txt").c_str(), kLeaveOut, list), 1);
-    EXPECT_EQ(list[0].date, ((s.year - 1980) << 9) | (s.month << 5) | s.day) << s.mtime;
-    EXPECT_EQ(list[0].time >> 5, (s.hour << 6) | s.minute) << s.mtime;
+    FoundFile f;
+    ASSERT_TRUE(find_input_file(in("t.txt").c_str(), kLeaveOut, &f));
+    EXPECT_EQ(f.date, ((s.year - 1980) << 9) | (s.month << 5) | s.day) << s.mtime;
+    EXPECT_EQ(f.time >> 5, (s.hour << 6) | s.minute) << s.mtime;
   }
   if (old_tz != nullptr) {
     setenv("TZ", saved_tz.c_str(), 1);

@@ -19,7 +19,4 @@ inline constexpr size_t kPlainTextProbe = 1024;
 // One read of standard input as it is copied to its spool.
 inline constexpr size_t kSpoolBlockSize = 64 * 1024;
 
-// The most matching files one argument may name.
-inline constexpr int kMaxFound = 64;
-
 #endif  // QUIRLO_INPUT_SIZES_H_

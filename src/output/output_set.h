@@ -1,32 +1,46 @@
 // The outputs of a run, chosen once from the switches: which files the pages
 // go to and under which names, the sink that writes them, the closing message
-// that names them, and the names that the file lookup leaves out. Adding a
-// kind of output is adding it here.
+// that names them, and the files that the lookup leaves out. Adding a kind of
+// output is adding it here.
 
 #ifndef QUIRLO_OUTPUT_OUTPUT_SET_H_
 #define QUIRLO_OUTPUT_OUTPUT_SET_H_
 
+#include <cstddef>
 #include <memory>
 
 #include "output/outstream.h"
 #include "output/page_sink.h"
 #include "output/pdf_pages.h"
+#include "platform/sizes.h"
 
 inline constexpr char kOutName[] = "QUIRLO.OUT";
 inline constexpr char kEvenName[] = "QUIRLO.EVN";
 inline constexpr char kOddName[] = "QUIRLO.ODD";
 inline constexpr char kPdfName[] = "QUIRLO.PDF";
 
+// The names that are never an input, whatever the case of their letters and
+// in whatever directory: the fixed names of every kind of output.
+// Null-terminated.
+inline constexpr const char* kFixedOutputNames[] = {kOutName, kEvenName, kOddName, kPdfName,
+                                                    nullptr};
+
 // The most files of one set.
 inline constexpr int kMaxSetFiles = 2;
 
+// A name given for the outputs, and the extension of each side's file in
+// two-sided printing (".EVN", ".ODD").
+inline constexpr size_t kSideExtensionSize = 4;
+inline constexpr size_t kOutputNameSize = kPathSize + kSideExtensionSize;
+
 struct OutputSet {
   bool pdf;
-  int files;                        // 1, or 2 for the two sides
-  const char* names[kMaxSetFiles];  // in the order they are begun
-  // The names that are never an input, whatever the case of their letters
-  // and in whatever directory: those of every kind of output. Null-terminated.
-  const char* left_out[5];
+  bool to_stdout;  // the pages go to standard output, the reports elsewhere
+  int files;       // 1, or 2 for the two sides
+  // In the order they are begun; for standard output, how the closing
+  // message names it.
+  char names[kMaxSetFiles][kOutputNameSize];
+  bool named;  // the names were given: an existing file of one may be an input
   // While open: the text files by side (one-sided printing gives both sides
   // the same), or the document; and the sink that writes to them.
   OutStream* streams[2];
@@ -34,8 +48,19 @@ struct OutputSet {
   std::unique_ptr<PageSink> sink;
 };
 
-// The outputs of sided printing (1 or 2), or with pdf the document.
-OutputSet choose_outputs(int sided, bool pdf);
+// Sets set to the outputs of sided printing (1 or 2), or with pdf to the
+// document: under the fixed names, or, when a name is given, under that name
+// (two-sided text: name.EVN and name.ODD), or on standard output for the
+// name "-". Ends the run with "File name too long." for a name that leaves
+// no room for the extension.
+// REQUIRES: not two-sided text on standard output (check_output_option).
+void choose_outputs(OutputSet& set, int sided, bool pdf, const char* name = nullptr);
+
+// Ends the run with ""%s" is an input; it can't be an output too." when the
+// file at path is the very file of one of the names given, before any output
+// is begun: an input is never replaced, and never removed as the output of
+// a run that wrote nothing.
+void require_not_an_output(const OutputSet& set, const char* path);
 
 // Begins the files of set and returns the sink that writes its pages. Ends
 // the run as open_output and open_pdf do; the files begun so far go as for

@@ -14,15 +14,26 @@ namespace {
 
 OutStream* open_streams = nullptr;
 
+// Ends the run unless the write of n bytes wrote them all.
+void require_written(const char* name, long written, size_t n) {
+  if (written == static_cast<long>(n)) return;
+  if (written == kNoReader) reader_gone();
+  fatal_error("Can't write \"%s\".", name);
+}
+
 void write_pending(OutStream* out) {
   size_t n = out->pending;
   // What a failed write leaves in the file is unknown; the early end must not
   // try the same blocks again.
   out->pending = 0;
-  if (write_file(out->handle, out->buffer, n) != static_cast<long>(n)) {
-    fatal_error("Can't write \"%s\".", out->name);
-  }
+  require_written(out->name, write_file(out->handle, out->buffer, n), n);
   out->written += static_cast<int64_t>(n);
+}
+
+// Standard output stays open: the process may still write to it, and no
+// file the run opens later is to take its number.
+int close_handle(int handle) {
+  return handle == kStdoutHandle ? 0 : close_file(handle);
 }
 
 int64_t position(const OutStream* out) {
@@ -64,18 +75,29 @@ void append_line(OutStream* out, Span lead, Span text) {
   out->pending += lead.len + text.len + 2;
 }
 
-}  // namespace
-
-OutStream* open_output(const char* name) {
+OutStream* new_stream(const char* name) {
   auto* out = static_cast<OutStream*>(std::malloc(sizeof(OutStream)));
   require_memory(out);
   out->handle = -1;
   out->name = name;
-  link_open(open_streams, out);
-  out->handle = begin_output(name);
   out->pending = 0;
   out->written = 0;
   out->line_kept = 0;
+  link_open(open_streams, out);
+  return out;
+}
+
+}  // namespace
+
+OutStream* open_output(const char* name) {
+  OutStream* out = new_stream(name);
+  out->handle = begin_output(name);
+  return out;
+}
+
+OutStream* open_standard_output() {
+  OutStream* out = new_stream(kStandardOutputName);
+  out->handle = kStdoutHandle;
   return out;
 }
 
@@ -137,21 +159,19 @@ void write_blank_lines(OutStream* out, int count) {
 
 void close_output(OutStream* out) {
   unlink_open(open_streams, out);
-  bool written = true;
-  if (out->pending > 0) {
-    written = write_file(out->handle, out->buffer, out->pending) == static_cast<long>(out->pending);
-  }
-  written = close_file(out->handle) == 0 && written;
+  size_t n = out->pending;
+  long written = n > 0 ? write_file(out->handle, out->buffer, n) : 0;
+  if (close_handle(out->handle) != 0 && written == static_cast<long>(n)) written = -1;
   const char* name = out->name;
   std::free(out);
-  if (!written) fatal_error("Can't write \"%s\".", name);
+  require_written(name, written, n);
 }
 
 void release_output_streams() {
   while (open_streams != nullptr) {
     OutStream* out = open_streams;
     open_streams = out->next_open;
-    if (out->handle >= 0) close_file(out->handle);
+    if (out->handle >= 0) close_handle(out->handle);
     std::free(out);
   }
   discard_outputs();

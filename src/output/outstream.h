@@ -27,8 +27,16 @@ struct OutStream {
 // REQUIRES: name outlives the run.
 OutStream* open_output(const char* name);
 
+// The name under which failures to write standard output are reported.
+inline constexpr char kStandardOutputName[] = "-";
+
+// An output to standard output, written as it goes: what has been written
+// cannot be taken back.
+OutStream* open_standard_output();
+
 // Appends text to the stream, writing the buffer each time it fills. A failing
-// or short write ends the run with "Can't write "%s".".
+// or short write ends the run with "Can't write "%s".", a pipe whose reader
+// has gone ends it at once with no report (reader_gone).
 void myfputs(Span text, OutStream* out);
 
 // What a file gets of the line made of lead and then text: the text without

@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The handle of standard input, open from the start.
+// The handles of standard input and output, open from the start.
 inline constexpr int kStdinHandle = 0;
+inline constexpr int kStdoutHandle = 1;
 
 // Opens a file for reading, bytes delivered unchanged. Returns a handle, or -1
 // on failure; a directory is a failed open. Never waits for a FIFO's writer.
@@ -25,8 +26,11 @@ int64_t regular_file_size(int handle);
 // it cannot.
 bool seek_file(int handle, int64_t offset);
 
+// What write_file returns for a pipe whose reader has gone.
+inline constexpr long kNoReader = -2;
+
 // Writes n bytes. Returns the count written (less than n when the write came up
-// short), or -1 on failure.
+// short), kNoReader, or -1 on any other failure.
 long write_file(int handle, const char* buf, size_t n);
 
 // Cuts the file to size bytes and goes on writing there. Returns false when

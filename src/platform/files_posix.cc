@@ -50,7 +50,7 @@ long write_file(int handle, const char* buf, size_t n) {
   do {
     put = write(handle, buf, n);
   } while (put < 0 && errno == EINTR);
-  return put;
+  return put < 0 && errno == EPIPE ? kNoReader : put;
 }
 
 bool truncate_file(int handle, int64_t size) {

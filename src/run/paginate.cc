@@ -15,7 +15,6 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/temp_files.h"
-#include "run/sizes.h"
 #include "settings/settings.h"
 
 namespace {
@@ -30,12 +29,12 @@ void write_blank_page(Layout& lay) {
 }
 
 // Lays out the file at path, which the notes and the pages call name, to
-// sink. Returns whether it had pages.
-bool paginate_found(const char* path, const char* name, PageSink* sink) {
+// sink.
+FileOutcome paginate_found(const char* path, const char* name, PageSink* sink) {
   if (!Settings.Quiet) console_note("\r\n%s: ", name);
   Prescan scan = prescan_file(path, name);
   uint64_t pages = scan.pages;
-  if (pages == 0) return false;
+  if (pages == 0) return kFileNotPlainText;
 
   // The layout reads what the pre-scan counted, and no byte that was added
   // since.
@@ -57,37 +56,28 @@ bool paginate_found(const char* path, const char* name, PageSink* sink) {
   if (blank_page_added) write_blank_page(lay);
   if (in != nullptr) close_input(in);
   if (lay.LineBreaks > 0 && !Settings.Quiet) console_note("#LineBreaks=%" PRId64, lay.LineBreaks);
-  return true;
+  return kFileLaidOut;
 }
 
 // Standard input has no file time: its pages show the run's.
-bool paginate_stdin(PageSink* sink) {
+FileOutcome paginate_stdin(PageSink* sink) {
   char spool[kSpoolPathSize];
   spool_stdin(spool);
   set_file_time_to_print_time();
-  bool produced = paginate_found(spool, kStdinName, sink);
+  FileOutcome outcome = paginate_found(spool, kStdinName, sink);
   remove_temp(spool);
-  return produced;
+  return outcome;
 }
 
 }  // namespace
 
-bool paginate_file(const char* arg, const OutputSet& outputs) {
+FileOutcome paginate_file(const char* arg, const OutputSet& outputs) {
   if (std::strcmp(arg, kStdinName) == 0) return paginate_stdin(outputs.sink.get());
-  FoundFile found[kMaxFound];
-  int count = find_input_files(arg, outputs.left_out, found);
-  if (count == 0) {
+  FoundFile found;
+  if (!find_input_file(arg, kFixedOutputNames, &found)) {
     console_note("\r\nNo matching file name for \"%s\".", arg);
-    return false;
+    return kFileMissing;
   }
-  size_t dir_len = dir_part_length(arg);
-  bool produced = false;
-  for (int i = 0; i < count; ++i) {
-    char full_path[kFullPathSize];
-    std::memcpy(full_path, arg, dir_len);
-    std::strcpy(full_path + dir_len, found[i].name);
-    format_file_time(found[i]);
-    produced = paginate_found(full_path, full_path, outputs.sink.get()) || produced;
-  }
-  return produced;
+  format_file_time(found);
+  return paginate_found(arg, arg, outputs.sink.get());
 }

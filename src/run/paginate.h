@@ -5,11 +5,16 @@
 
 #include "output/output_set.h"
 
-// Writes the pages of each matching file to the open outputs and returns
-// whether a file had pages. An argument that matches nothing is told on the
-// console; no output of the set is ever an input. "-" is standard input,
-// read to its end first.
+// What became of a file argument.
+enum FileOutcome { kFileLaidOut, kFileMissing, kFileNotPlainText };
+
+// Writes the pages of the file that arg names to the open outputs: its own
+// pages, page count and line numbers, and in two-sided printing the blank
+// page that lets the next file begin on an odd page. A name that finds no
+// file is told on the console, and so is a file that is no plain text; no
+// output of the set is ever an input. "-" is standard input, read to its end
+// first.
 // REQUIRES: arg has at most kMaxPath characters; outputs are open.
-bool paginate_file(const char* arg, const OutputSet& outputs);
+FileOutcome paginate_file(const char* arg, const OutputSet& outputs);
 
 #endif  // QUIRLO_RUN_PAGINATE_H_

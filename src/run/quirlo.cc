@@ -21,11 +21,12 @@ namespace {
 const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 
 // The outputs take their names only now, when every page is written and
-// every file closed.
-ExitStatus report_outcome(const OutputSet& outputs, bool produced) {
+// every file closed. A file that was not laid out makes a run with output
+// incomplete, and says so by its status.
+ExitStatus report_outcome(const OutputSet& outputs, bool produced, bool missed) {
   if (produced) {
     commit_and_report(outputs);
-    return kExitOk;
+    return missed ? kExitFileMissing : kExitOk;
   }
   discard_outputs();
   report_text("\n\nNo output.\n\n");
@@ -36,16 +37,25 @@ ExitStatus run_sequence(int argc, char** argv, OutputSet& outputs) {
   int file_arg = parse_command_line(argc, argv);
   format_print_time();
   read_config();
+  check_output_option();
+  choose_outputs(outputs, Settings.Sided, Settings.Pdf,
+                 Settings.OutputNamed ? Settings.OutputName : nullptr);
+  for (int i = file_arg; i < argc; ++i)
+    require_not_an_output(outputs, argv[i]);
+  // Pages on standard output leave it to them alone.
+  if (outputs.to_stdout) reports_to_console();
   if (!Settings.Quiet) report_text(kBanner);
-  outputs = choose_outputs(Settings.Sided, Settings.Pdf);
   open_outputs(outputs);
   bool produced = false;
+  bool missed = false;
   for (int i = file_arg; i < argc; ++i) {
     require_name_fits(std::strlen(argv[i]), kMaxPath);
-    produced = paginate_file(argv[i], outputs) || produced;
+    FileOutcome outcome = paginate_file(argv[i], outputs);
+    produced = produced || outcome == kFileLaidOut;
+    missed = missed || outcome != kFileLaidOut;
   }
   close_outputs(outputs);
-  return report_outcome(outputs, produced);
+  return report_outcome(outputs, produced, missed);
 }
 
 }  // namespace

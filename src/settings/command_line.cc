@@ -62,6 +62,12 @@ void take_config_name(const char* name) {
   std::strcpy(Settings.ConfigFileName, name);
 }
 
+void take_output_name(const char* name) {
+  require_name_fits(std::strlen(name), kMaxPath);
+  std::strcpy(Settings.OutputName, name);
+  Settings.OutputNamed = true;
+}
+
 // Takes the option argv[i]; returns the index of the last argument it used.
 int take_option(int argc, char** argv, int i) {
   const char* arg = argv[i];
@@ -91,6 +97,9 @@ int take_option(int argc, char** argv, int i) {
   } else if (equals_ignoring_case(arg, "-c")) {
     take_config_name(option_value(argc, argv, i));
     return i + 1;
+  } else if (equals_ignoring_case(arg, "-o")) {
+    take_output_name(option_value(argc, argv, i));
+    return i + 1;
   } else {
     reject_argument("Unknown option \"%s\".\r\n", arg);
   }
@@ -111,13 +120,21 @@ void set_program_dir(const char* argv0) {
 
 }  // namespace
 
+void check_output_option() {
+  if (Settings.OutputNamed && std::strcmp(Settings.OutputName, "-") == 0 && Settings.Sided == 2 &&
+      !Settings.Pdf) {
+    reject_argument("Two-sided text needs two files, and \"-o -\" is one: add -pdf, or -1.\r\n",
+                    "");
+  }
+}
+
 int parse_command_line(int argc, char** argv) {
   set_program_dir(argc > 0 ? argv[0] : nullptr);
   if (argc < 2) show_usage();
 
   int file_arg = 0;
   for (int i = 1; i < argc; ++i) {
-    // "-" alone names standard input, the file argument as any other.
+    // "-" alone names standard input, a file argument as any other.
     if (argv[i][0] == '-' && argv[i][1] != '\0') {
       answer_question(argv[i]);
       if (file_arg != 0)
@@ -128,8 +145,5 @@ int parse_command_line(int argc, char** argv) {
       file_arg = i;
     }
   }
-  if (file_arg != argc - 1) reject_multiple_files();
-  if (std::strpbrk(argv[file_arg], "*?") != nullptr) reject_multiple_files();
-
   return file_arg;
 }

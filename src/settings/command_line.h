@@ -1,14 +1,18 @@
-// The command line: options first, then exactly one file argument.
+// The command line: options first, then one or more file arguments.
 
 #ifndef QUIRLO_SETTINGS_COMMAND_LINE_H_
 #define QUIRLO_SETTINGS_COMMAND_LINE_H_
 
-// Records ProgramDir, the switches, -tab and -c.
-// Returns the index of the file argument, which is always argc - 1; "-" is a
-// file argument (standard input). Answers --help and --version and ends the
-// run. Ends the run with the usage text, after a console line that names the
-// wrong argument, or with the multiple-files refusal when the command line is
-// wrong.
+// Records ProgramDir, the switches, -tab, -c and -o.
+// Returns the index of the first file argument; every argument from there on
+// is one, and "-" is standard input. Answers --help and --version and ends
+// the run. Ends the run with the usage text, after a console line that names
+// the wrong argument, when the command line is wrong.
 int parse_command_line(int argc, char** argv);
+
+// Once the configuration has been read: ends the run as a wrong argument does
+// when the output that -o names cannot take the pages, as standard output
+// cannot take the two files of two-sided text.
+void check_output_option();
 
 #endif  // QUIRLO_SETTINGS_COMMAND_LINE_H_

@@ -43,6 +43,11 @@ struct SettingsRecord {
   // characters instead of bytes.
   bool Utf8;
 
+  // -o: the name of the output instead of the fixed names, "-" for
+  // standard output.
+  bool OutputNamed;
+  char OutputName[kPathSize];
+
   char ConfigFileName[kPathSize];
   char ProgramDir[kPathSize];  // ends in "/" unless empty
 
