@@ -66,6 +66,7 @@ const char kUsageText[] =
     "        options = -1 or -2         (1 or 2 sided printing)\n"
     "                  -num[+-]         (line numbering on/off)\n"
     "                  -c filename      (configuration file)\n"
+    "                  -set NAME=VALUE  (configuration entry NAME, e.g. PageHeight)\n"
     "                  -tab n           (TAB size 1 <= n <= 16)\n"
     "                  -header[+-]      (header on/off)\n"
     "                  -footer[+-]      (footer on/off)\n"
@@ -73,6 +74,7 @@ const char kUsageText[] =
     "                  -pdf             (pages as a PDF file, QUIRLO.PDF)\n"
     "                  -utf8            (UTF-8 text, widths in columns)\n"
     "                  -q               (quiet: no banner, no progress notes)\n"
+    "                  --print-config   (the settings as a configuration file)\n"
     "                  --help           (this text)\n"
     "                  --version        (the version)\n\n"
     "        filename = a text file, or - to read standard input\n\n";

@@ -36,14 +36,12 @@ void require_memory(void* p);
 // is longer than limit.
 void require_name_fits(size_t length, size_t limit);
 
-// Print the usage text, or the refusal of a second input file, and end the run
-// with kExitUsage.
-[[noreturn]] void show_usage();
+// Print the refusal of a second input file and end the run with kExitUsage.
+// (The usage text is the command line's own: settings/usage.h.)
 [[noreturn]] void reject_multiple_files();
 
-// Print the usage text, or the one line "quirlo 1.4", as asked for by --help
-// or --version, and end the run with kExitOk.
-[[noreturn]] void show_help();
+// Print the one line "quirlo 1.4", as asked for by --version, and end the run
+// with kExitOk.
 [[noreturn]] void show_version();
 
 #endif  // QUIRLO_BASE_FATAL_H_
