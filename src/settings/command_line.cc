@@ -41,7 +41,8 @@ bool may_leave_out_file(const char* arg) {
 }
 
 // The value of -tab, -c or -set: the next argument, whatever it looks like,
-// as long as the file argument still follows it.
+// as long as the file argument still follows it (unless --print-config,
+// given before, needs none).
 const char* option_value(int argc, char** argv, int i) {
   if (Settings.PrintConfig) {
     if (i + 1 >= argc) reject_argument("Option \"%s\" needs a value.\r\n", argv[i]);
