@@ -38,8 +38,8 @@ struct EntryInfo {
   // The range message, with the source of the value (the configuration's
   // name, or "-set"), "entry", the value and " out of range.".
   const char* range_format;
-  // What the entry is for, in the comment of a written configuration; "%d"
-  // and "%d" take low and high. Empty for a template.
+  // What the entry is for, in the comment of a written configuration, where
+  // a "%d..%d" in it shows low and high. Empty for a template.
   const char* meaning;
 };
 
