@@ -126,6 +126,37 @@ cp "$top/examples/QUIRLO.CFG" "$top/examples/sample.txt" .
   echo '```'
 } >"$blocks/two-sided"
 
+# --- built-in, print-config: settings without a configuration file --------
+# A copy of the program, so that its directory holds no configuration either.
+mkdir "$tmp/built-in" "$tmp/built-in/bin"
+cd "$tmp/built-in"
+cp "$top/examples/sample.txt" .
+cp "$quirlo" bin/quirlo
+if ! bin/quirlo --print-config 2>&1 >/dev/null | grep -q 'built-in settings used'; then
+  # An installed QUIRLO.CFG answers where the samples show none.
+  echo "a QUIRLO.CFG is installed in the system configuration directory: no samples" >&2
+  [ "$mode" = --check ] && exit 77
+  exit 1
+fi
+{
+  echo '```'
+  session_as quirlo bin/quirlo sample.txt
+  echo '```'
+} >"$blocks/built-in"
+{
+  echo '```'
+  printf '%s\n' "\$ quirlo -q -set PageHeight=60 -set 'OddFooter=\\hfill Page \\page of \\npages' -2 --print-config"
+  bin/quirlo -q -set PageHeight=60 -set 'OddFooter=\hfill Page \page of \npages' -2 --print-config
+  echo '```'
+} >"$blocks/print-config"
+{
+  echo '```'
+  session_as quirlo bin/quirlo -q -set PageHeight=100 sample.txt
+  session_as quirlo bin/quirlo -q -set Height=60 sample.txt | head -n 6
+  echo '...'
+  echo '```'
+} >"$blocks/set-errors"
+
 # --- templates: the header line of page 3 of 12 for each template --------
 mkdir "$tmp/templates" "$tmp/templates/docs"
 cd "$tmp/templates"

@@ -108,6 +108,16 @@ std::string no_value(const std::string& arg) {
 std::string bad_tab(const std::string& value) {
   return "Bad TAB size \"" + value + "\" (1..16).\r\n";
 }
+std::string unknown_entry(const std::string& name, const std::string& arg) {
+  return "Unknown entry \"" + name + "\" in \"-set " + arg +
+         "\"; the entries are\r\n"
+         "  PageHeight, PageWidth, Sided, TopMargin, BottomMargin, EvenMargin,\r\n"
+         "  OddMargin, TabSize, EvenHeader, OddHeader, EvenFooter, OddFooter,\r\n"
+         "  Numbered, UseHeader, UseFooter.\r\n";
+}
+std::string no_equals(const std::string& arg) {
+  return "Option \"-set\" needs NAME=VALUE, not \"" + arg + "\".\r\n";
+}
 
 }  // namespace
 
@@ -150,6 +160,27 @@ TEST(CommandLine, WrongCommandLinesEndBeforeAnything) {
       {{"-tab", "4x", "a.txt"}, kUsageText, bad_tab("4x")},
       {{"-tab", "", "a.txt"}, kUsageText, bad_tab("")},
       {{"-tab", "--help", "a.txt"}, kUsageText, bad_tab("--help")},
+      {{"-set", "Foo=1", "a.txt"}, kUsageText, unknown_entry("Foo", "Foo=1")},
+      {{"-set", "Page=60", "a.txt"}, kUsageText, unknown_entry("Page", "Page=60")},
+      {{"-set", "PageHeight =60", "a.txt"},
+       kUsageText,
+       unknown_entry("PageHeight ", "PageHeight =60")},
+      {{"-set", "=60", "a.txt"}, kUsageText, unknown_entry("", "=60")},
+      {{"-set", "NumberedX=1=2", "a.txt"}, kUsageText, unknown_entry("NumberedX", "NumberedX=1=2")},
+      {{"-set", "PageHeight", "a.txt"}, kUsageText, no_equals("PageHeight")},
+      {{"-set", "", "a.txt"}, kUsageText, no_equals("")},
+      {{"-set", "a.txt"}, kUsageText, no_value("-set")},
+      {{"-set", "PageHeight=60"}, kUsageText, no_value("-set")},
+      {{"-set", "Foo=1", "-x", "a.txt"}, kUsageText, unknown_entry("Foo", "Foo=1")},  // the first
+      {{"-x", "-set", "Foo=1", "a.txt"}, kUsageText, unknown("-x")},                  // wrong one
+      {{"-settings", "a.txt"}, kUsageText, unknown("-settings")},
+      {{"--print-configs", "a.txt"}, kUsageText, unknown("--print-configs")},
+      {{"-print-config", "a.txt"}, kUsageText, unknown("-print-config")},
+      // --print-config needs no file, but the rest of the command line must be right.
+      {{"--print-config", "-tab"}, kUsageText, "Option \"-tab\" needs a value.\r\n"},
+      {{"--print-config", "-set", "Foo=1"}, kUsageText, unknown_entry("Foo", "Foo=1")},
+      {{"--print-config", "-x"}, kUsageText, unknown("-x")},
+      {{"a.txt", "--print-config"}, kUsageText, after_file("--print-config")},
       // Usage errors come first, in the order of the arguments.
       {{"a.txt", "b.txt", "-num"}, kUsageText, after_file("-num")},
       {{"-numx", "a.txt", "b.txt"}, kUsageText, unknown("-numx")},
@@ -319,10 +350,12 @@ TEST(ProgramDir, IsArgv0UpToItsLastSlashOrTheExecutablesDirectory) {
       {"C:\\DOS\\QUIRLO.EXE", exe_dir},
       {"", exe_dir},
   };
+  // A configuration named with -c and found nowhere names the places tried,
+  // the program's directory among them.
   for (const auto& c : cases) {
     Scratch s;
     s.write("a.txt", "text\n");
-    RunResult r = s.run({"a.txt"}, c.argv0);
+    RunResult r = s.run({"-c", "QUIRLO.CFG", "a.txt"}, c.argv0);
     EXPECT_EQ(r.out, error_report(config_not_found("QUIRLO.CFG", c.dir))) << "argv0: " << c.argv0;
     EXPECT_EQ(r.status, 1) << "argv0: " << c.argv0;
   }
@@ -331,7 +364,7 @@ TEST(ProgramDir, IsArgv0UpToItsLastSlashOrTheExecutablesDirectory) {
   // clean report.
   Scratch s;
   s.write("a.txt", "text\n");
-  RunResult r = s.run({"a.txt"}, "/" + std::string(5000, 'd') + "/quirlo");
+  RunResult r = s.run({"-c", "QUIRLO.CFG", "a.txt"}, "/" + std::string(5000, 'd') + "/quirlo");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.rfind("\n!*** ERROR ***! ", 0), 0u) << visible(r.out);
   EXPECT_EQ(r.out.find('\n', 1), r.out.size() - 2) << visible(r.out);
@@ -356,7 +389,7 @@ TEST(ProgramDir, HoldsPathsOfExactly4095Characters) {
   s.write("a.txt", "text\n");
   RunResult r = s.run({"a.txt"}, std::string(4094, 'd') + "/quirlo");
   EXPECT_EQ(r.out, error_report("File name too long."));
-  r = s.run({"a.txt"}, std::string(4095, 'd') + "/quirlo");
+  r = s.run({"-c", "QUIRLO.CFG", "a.txt"}, std::string(4095, 'd') + "/quirlo");
   EXPECT_EQ(r.out, error_report(config_not_found("QUIRLO.CFG", exe_dir)));
 }
 

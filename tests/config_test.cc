@@ -339,6 +339,9 @@ TEST(ConfigFile, AcceptedFilesRun) {
   forms.PageHeight = "\t 066 \t% leading zeros and white space";
   forms.TopMargin = "-";  // no digits: 0
   forms.BottomMargin = "-0";
+  Config zero_padded;  // leading zeros do not count towards the ten digits
+  zero_padded.PageHeight = "000000000066";
+  zero_padded.OddMargin = "00000000000000010";
   Config crlf80;
   crlf80.PageHeight = pad(80, "66");
   Config lf81;
@@ -374,6 +377,7 @@ TEST(ConfigFile, AcceptedFilesRun) {
       {bounds_low.text(), {}, {30, 0, 0, true, 1, "QUIRLO.OUT"}},
       {bounds_high.text(), {}, {80, 30 + 3, 40, false, 16, "QUIRLO.ODD"}},
       {forms.text(), {}, {66, 0 + 3, 10, false, 8, "QUIRLO.OUT"}},
+      {zero_padded.text(), {}, {66, 3 + 3, 10, false, 8, "QUIRLO.OUT"}},
       {crlf80.text(), {}, defaults},
       {lf_only(lf81.text()), {}, defaults},
       {without_last_line_end(last82.text()), {}, defaults},
@@ -656,21 +660,24 @@ TEST(ConfigLookup, UnopenableConfigurations) {
     std::vector<std::string> directories;
     std::string message;
   } cases[] = {
-      // Found nowhere: the report names every place tried.
-      {"/nowhere/quirlo", {}, {}, config_not_found("QUIRLO.CFG", "/nowhere/")},
+      // A name given with -c and found nowhere: the report names every place
+      // tried (without -c, the built-in settings take over).
+      {"/nowhere/quirlo", {"-c", "QUIRLO.CFG"}, {}, config_not_found("QUIRLO.CFG", "/nowhere/")},
       {"/nowhere/quirlo", {"-c", "my.cfg"}, {}, config_not_found("my.cfg", "/nowhere/")},
       {"/nowhere/quirlo",
        {"-c", "sub/my.cfg"},
        {"sub"},
        config_not_found("sub/my.cfg", "/nowhere/")},
-      {"/nowhere/quirlo", {"-c", ""}, {}, config_not_found("", "/nowhere/")},
-      // An absolute name is tried and named as it is, and nowhere else.
+      {"@/bin/quirlo", {"-c", "my.cfg"}, {"bin"}, config_not_found("my.cfg", "@/bin/")},
+      // An absolute name is tried and named as it is, and nowhere else; so is
+      // an empty one, which joined to a directory would name the directory.
       {"/nowhere/quirlo", {"-c", "/nonexistent/x.cfg"}, {}, "Can't open \"/nonexistent/x.cfg\"."},
       {"@/bin/quirlo", {"-c", "@/sub/x.cfg"}, {"bin", "sub"}, "Can't open \"@/sub/x.cfg\"."},
+      {"/nowhere/quirlo", {"-c", ""}, {}, "Can't open \"\"."},
+      {"@/bin/quirlo", {"-c", ""}, {"bin"}, "Can't open \"\"."},
       // A directory exists, but cannot be opened as a file.
       {"/nowhere/quirlo", {}, {"QUIRLO.CFG"}, "Can't open \"QUIRLO.CFG\"."},
       {"@/bin/quirlo", {}, {"bin", "bin/QUIRLO.CFG"}, "Can't open \"@/bin/QUIRLO.CFG\"."},
-      {"@/bin/quirlo", {"-c", ""}, {"bin"}, "Can't open \"@/bin/\"."},
       {"@/bin/quirlo", {"-c", "@/sub"}, {"bin", "sub"}, "Can't open \"@/sub\"."},
       // It opens, but cannot be read.
       {"/nowhere/quirlo", {"-c", "/proc/self/mem"}, {}, "Can't read \"/proc/self/mem\"."},
@@ -690,5 +697,159 @@ TEST(ConfigLookup, UnopenableConfigurations) {
       args.push_back(place(a));
     SCOPED_TRACE("argv0 " + c.argv0 + ", args:" + args_of(c.args));
     expect_refused(s, args, place(c.message), place(c.argv0));
+  }
+}
+
+namespace {
+
+std::string set_range(const std::string& what) {
+  return "-set, entry " + what + " out of range.";
+}
+
+}  // namespace
+
+// -set is checked as the file is, after it; its messages name "-set" where
+// the file's name the file, since the value is not the file's.
+TEST(SetOption, BadValuesAreRefusedAsTheFilesAre) {
+  Config file_bad;
+  file_bad.PageHeight = "100";
+  const std::string ok = Config().text();
+  const std::string too_long_template(81, 't');
+  auto set = [](const std::string& entry_value) {
+    return std::vector<std::string>{"-set", entry_value};
+  };
+  auto template_error = [](const std::string& what) { return "-set, entry 10, OddHeader " + what; };
+  expect_all_refused({
+      {ok, set("PageHeight=100"), set_range("1, PageHeight=100")},
+      {ok, set("PageHeight=29"), set_range("1, PageHeight=29")},
+      {ok, set("PageHeight=65566"), set_range("1, PageHeight=65566")},
+      {ok, set("PageHeight=ten"), set_range("1, PageHeight=-1")},  // not a number
+      {ok, set("PageHeight=66 lines"), set_range("1, PageHeight=-1")},
+      {ok, set("PageHeight= 66"), set_range("1, PageHeight=-1")},
+      {ok, set("PageHeight=+66"), set_range("1, PageHeight=-1")},
+      {ok, set("PageHeight="), set_range("1, PageHeight=0")},
+      {ok, set("PageWidth=91"), set_range("2, PageWidth=91")},
+      {ok, set("Sided=3"), set_range("3, Sided=3")},
+      {ok, {"-set", "Sided=3", "-1"}, set_range("3, Sided=3")},  // a switch mends nothing
+      {ok, set("TopMargin=-1"), set_range("4, TopMargin=-1")},
+      {ok, set("BottomMargin=31"), set_range("5, BottomMargin=31")},
+      {ok, set("EvenMargin=41"), set_range("6, EvenMargin=41")},
+      {ok, set("OddMargin=41"), set_range("7, OddMargin=41")},
+      {ok, set("TabSize=0"), set_range("8, TabSize=0")},
+      {ok, {"-tab", "4", "-set", "TabSize=17"}, set_range("8, TabSize=17")},
+      {ok, set("Numbered=2"), set_range("13, Numbered = 2")},
+      {ok, {"-num-", "-set", "Numbered=2"}, set_range("13, Numbered = 2")},
+      {ok, set("UseHeader=-1"), set_range("14, UseHeader = -1")},
+      {ok, set("usefooter=x"), set_range("15, UseFooter = -1")},
+      // The first bad entry in the entries' order, whatever the order given.
+      {ok, {"-set", "UseFooter=5", "-set", "PageWidth=5"}, set_range("2, PageWidth=5")},
+      // The last value given counts.
+      {ok, {"-set", "PageHeight=60", "-set", "PageHeight=99"}, set_range("1, PageHeight=99")},
+      // The file is checked first, and -set cannot mend it.
+      {file_bad.text(), set("PageHeight=60"), range("1, PageHeight=100")},
+      {file_bad.text(), set("PageWidth=100"), range("1, PageHeight=100")},
+      // Nor can the file mend a bad -set, nor -set the sum of the page.
+      {ok,
+       {"-set", "TopMargin=30", "-set", "BottomMargin=30"},
+       "QUIRLO.CFG, PageHeight=66 too small for margins, header and footer."},
+      // A template must be what a configuration line can hold.
+      {ok, set("OddHeader=" + too_long_template), template_error("longer than 80 characters.")},
+      {ok, set("OddHeader="), template_error("is empty; \\hfill alone gives a blank line.")},
+      {ok, set("OddHeader= \\page"),
+       template_error("begins or ends with white space, which a configuration file drops.")},
+      {ok, set("OddHeader=\\page\t"),
+       template_error("begins or ends with white space, which a configuration file drops.")},
+      {ok, set("OddHeader=\\page\r"),
+       template_error("begins or ends with white space, which a configuration file drops.")},
+      {ok, set("OddHeader=100% \\page"),
+       template_error("holds \"%\", which starts a comment in a configuration file.")},
+      {ok, set("OddHeader=\\page\nx"), template_error("holds a line end.")},
+      {ok, set("EvenFooter=x%"),
+       "-set, entry 11, EvenFooter holds \"%\", which starts a comment in a configuration file."},
+  });
+}
+
+// A run with -set NAME=VALUE is the run whose file holds VALUE as entry
+// NAME: the same pages, console and closing lines, for every kind of entry.
+TEST(SetOption, IsTheEntryOfTheFile) {
+  Config base = small_config();
+  base.EvenHeader = base.OddHeader = "HEAD \\page";
+  base.EvenFooter = base.OddFooter = "FOOT \\page/\\npages";
+  struct {
+    std::vector<std::string> args;
+    void (*set)(Config&);
+    std::vector<std::string> switches;  // on both runs, after the -set arguments
+  } cases[] = {
+      {{"-set", "PageHeight=45"}, [](Config& c) { c.PageHeight = "45"; }, {}},
+      {{"-set", "PageWidth=030"}, [](Config& c) { c.PageWidth = "30"; }, {}},
+      {{"-set", "Sided=2"}, [](Config& c) { c.Sided = "2"; }, {}},
+      {{"-set", "TopMargin=4"}, [](Config& c) { c.TopMargin = "4"; }, {}},
+      {{"-set", "BottomMargin=5"}, [](Config& c) { c.BottomMargin = "5"; }, {}},
+      {{"-set", "EvenMargin=7", "-set", "Sided=2"},
+       [](Config& c) {
+         c.EvenMargin = "7";
+         c.Sided = "2";
+       },
+       {}},
+      {{"-set", "OddMargin=3"}, [](Config& c) { c.OddMargin = "3"; }, {}},
+      {{"-set", "TabSize=3"}, [](Config& c) { c.TabSize = "3"; }, {}},
+      {{"-set", "Numbered=1"}, [](Config& c) { c.Numbered = "1"; }, {}},
+      {{"-set", "UseHeader=1"}, [](Config& c) { c.UseHeader = "1"; }, {}},
+      {{"-set", "UseFooter=1"}, [](Config& c) { c.UseFooter = "1"; }, {}},
+      {{"-set", "OddHeader=\\filename\\hfill\\page", "-set", "UseHeader=1"},
+       [](Config& c) {
+         c.OddHeader = "\\filename\\hfill\\page";
+         c.UseHeader = "1";
+       },
+       {}},
+      {{"-set", "EvenHeader=Page \\page\tof\t\\npages", "-2", "-header"},
+       [](Config& c) { c.EvenHeader = "Page \\page\tof\t\\npages"; },
+       {"-2", "-header"}},
+      {{"-set", "OddFooter=a=b", "-footer"}, [](Config& c) { c.OddFooter = "a=b"; }, {"-footer"}},
+      // The longest template that -set takes.
+      {{"-set", "EvenFooter=x", "-set", "OddFooter=" + std::string(80, '-'), "-set", "PageWidth=80",
+        "-footer"},
+       [](Config& c) {
+         c.EvenFooter = "x";
+         c.OddFooter = std::string(80, '-');
+         c.PageWidth = "80";
+       },
+       {"-footer"}},
+      {{"-set", "oddheader=" + std::string("\\page") + std::string(75, '='), "-set", "PageWidth=80",
+        "-header"},
+       [](Config& c) {
+         c.OddHeader = "\\page" + std::string(75, '=');
+         c.PageWidth = "80";
+       },
+       {"-header"}},
+      // Names and the option word in any letter case; the last value counts.
+      {{"-SET", "pageheight=50", "-Set", "PAGEHEIGHT=40"},
+       [](Config& c) { c.PageHeight = "40"; },
+       {}},
+      // The switches come after -set, wherever they stand.
+      {{"-set", "Sided=2", "-1"}, [](Config& c) { c.Sided = "2"; }, {"-1"}},
+      {{"-1", "-set", "Sided=2"}, [](Config& c) { c.Sided = "2"; }, {"-1"}},
+      {{"-num-", "-set", "Numbered=1"}, [](Config& c) { c.Numbered = "1"; }, {"-num-"}},
+      {{"-tab", "2", "-set", "TabSize=5"}, [](Config& c) { c.TabSize = "5"; }, {"-tab", "2"}},
+      {{"-set", "UseHeader=1", "-header-"}, [](Config& c) { c.UseHeader = "1"; }, {"-header-"}},
+  };
+  for (const auto& c : cases) {
+    Config changed = base;
+    c.set(changed);
+    RunResult runs[2];
+    for (int with_set = 0; with_set < 2; ++with_set) {
+      Scratch s;
+      s.write("QUIRLO.CFG", (with_set ? base : changed).text());
+      s.write("a.txt", "\tx\n" + numbered_text(2, 40));
+      std::vector<std::string> args = with_set ? c.args : c.switches;
+      args.push_back("a.txt");
+      runs[with_set] = s.run(args);
+      runs[with_set].files.erase("QUIRLO.CFG");
+    }
+    std::string shown = args_of(c.args);
+    EXPECT_EQ(runs[1].status, 0) << "args:" << shown << "\n" << visible(runs[1].out);
+    EXPECT_EQ(runs[1].out, runs[0].out) << "args:" << shown;
+    EXPECT_EQ(visible(runs[1].err), visible(runs[0].err)) << "args:" << shown;
+    EXPECT_EQ(runs[1].files, runs[0].files) << "args:" << shown;
   }
 }

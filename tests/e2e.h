@@ -112,14 +112,15 @@ extern const char kUsageText[];
 // The report of a fatal error, its message whole.
 std::string error_report(const std::string& message);
 
-// The message of a configuration found nowhere: every place tried, that is
-// name itself, name in program_dir (which ends in "/") and name in the system
+// The message of a configuration that -c named and that is found nowhere:
+// every place tried, that is name itself, name in program_dir (which ends in
+// "/"; an empty one is no place of its own) and name in the system
 // configuration directory.
 std::string config_not_found(const std::string& name, const std::string& program_dir);
 
 // Whether a QUIRLO.CFG is installed in the system configuration directory of
 // this build, as after `make install`: it answers where the tests look for
-// none, so they skip.
+// none (or for the built-in settings), so they skip.
 bool system_config_installed();
 
 // Makes dir the current directory while it lives, for routines that, like a

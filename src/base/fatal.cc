@@ -7,22 +7,6 @@
 
 namespace {
 
-const char kUsage[] =
-    "\nUsage:  quirlo [options] filename\n\n"
-    "        options = -1 or -2         (1 or 2 sided printing)\n"
-    "                  -num[+-]         (line numbering on/off)\n"
-    "                  -c filename      (configuration file)\n"
-    "                  -tab n           (TAB size 1 <= n <= 16)\n"
-    "                  -header[+-]      (header on/off)\n"
-    "                  -footer[+-]      (footer on/off)\n"
-    "                  -headfooter[+-]  (header/footer on/off)\n"
-    "                  -pdf             (pages as a PDF file, QUIRLO.PDF)\n"
-    "                  -utf8            (UTF-8 text, widths in columns)\n"
-    "                  -q               (quiet: no banner, no progress notes)\n"
-    "                  --help           (this text)\n"
-    "                  --version        (the version)\n\n"
-    "        filename = a text file, or - to read standard input\n\n";
-
 thread_local std::string* kept_report = nullptr;
 
 // The message that format and args make, whole.
@@ -89,18 +73,8 @@ void require_name_fits(size_t length, size_t limit) {
   if (length > limit) fatal_error("File name too long.");
 }
 
-void show_usage() {
-  report_text(kUsage);
-  throw EarlyEnd{kExitUsage};
-}
-
 void reader_gone() {
   throw EarlyEnd{kExitFatal};
-}
-
-void show_help() {
-  report_text(kUsage);
-  throw EarlyEnd{kExitOk};
 }
 
 void show_version() {

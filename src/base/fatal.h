@@ -42,16 +42,12 @@ void require_memory(void* p);
 // is longer than limit.
 void require_name_fits(size_t length, size_t limit);
 
-// Prints the usage text and ends the run with kExitUsage.
-[[noreturn]] void show_usage();
-
 // Ends the run with kExitFatal and no report: the reader of the pages, on
 // standard output, has gone, and the run has nobody to go on for.
 [[noreturn]] void reader_gone();
 
-// Print the usage text, or the one line "quirlo 1.4", as asked for by --help
-// or --version, and end the run with kExitOk.
-[[noreturn]] void show_help();
+// Print the one line "quirlo 1.4", as asked for by --version, and end the run
+// with kExitOk.
 [[noreturn]] void show_version();
 
 #endif  // QUIRLO_BASE_FATAL_H_

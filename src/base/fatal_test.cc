@@ -32,12 +32,7 @@ TEST(FatalError, MessageIsPrintedWholeHoweverLong) {
   }
 }
 
-TEST(ShowHelpAndVersion, EndTheRunWell) {
-  auto [help, help_status] = early_end([] { show_help(); });
-  auto [usage, usage_status] = early_end([] { show_usage(); });
-  EXPECT_EQ(help, usage);
-  EXPECT_EQ(help_status, kExitOk);
-  EXPECT_EQ(usage_status, kExitUsage);
+TEST(ShowVersion, EndsTheRunWell) {
   auto [version, version_status] = early_end([] { show_version(); });
   EXPECT_EQ(version, "quirlo 1.4\n");
   EXPECT_EQ(version_status, kExitOk);

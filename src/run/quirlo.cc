@@ -14,6 +14,7 @@
 #include "run/paginate.h"
 #include "settings/command_line.h"
 #include "settings/config.h"
+#include "settings/print_config.h"
 #include "settings/settings.h"
 
 namespace {
@@ -37,6 +38,10 @@ ExitStatus run_sequence(int argc, char** argv, OutputSet& outputs) {
   int file_arg = parse_command_line(argc, argv);
   format_print_time();
   read_config();
+  if (Settings.PrintConfig) {
+    print_config();
+    return kExitOk;
+  }
   check_output_option();
   choose_outputs(outputs, Settings.Sided, Settings.Pdf,
                  Settings.OutputNamed ? Settings.OutputName : nullptr);

@@ -1,11 +1,15 @@
 #include "settings/command_line.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/fatal.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "settings/entries.h"
 #include "settings/settings.h"
+#include "settings/usage.h"
 #include "text/strings.h"
 
 namespace {
@@ -32,11 +36,20 @@ bool match_switch(const char* arg, const char* word, int* value) {
   return true;
 }
 
-// The value of -tab or -c: the next argument, whatever it looks like, as long
-// as the file argument still follows it.
+// --print-config needs no file: it lays nothing out.
+bool may_leave_out_file(const char* arg) {
+  return Settings.PrintConfig || equals_ignoring_case(arg, "--print-config");
+}
+
+// The value of -tab, -c or -set: the next argument, whatever it looks like,
+// as long as the file argument still follows it (unless --print-config,
+// given before, needs none).
 const char* option_value(int argc, char** argv, int i) {
-  if (i + 1 >= argc - 1)
+  if (Settings.PrintConfig) {
+    if (i + 1 >= argc) reject_argument("Option \"%s\" needs a value.\r\n", argv[i]);
+  } else if (i + 1 >= argc - 1) {
     reject_argument("Option \"%s\" needs a value, then the file name.\r\n", argv[i]);
+  }
   return argv[i + 1];
 }
 
@@ -60,6 +73,46 @@ void take_tab_size(const char* value) {
 void take_config_name(const char* name) {
   require_name_fits(std::strlen(name), kMaxPath);
   std::strcpy(Settings.ConfigFileName, name);
+  Settings.ConfigSwitch = true;
+}
+
+// The names of the entries, a few to a line, for the refusal of a name
+// that is none of them. REQUIRES: list holds kEntryListSize bytes.
+constexpr size_t kEntryListSize = 512;
+constexpr size_t kEntryListWidth = 72;
+void list_entries(char* list) {
+  size_t len = 0;
+  size_t line = 0;  // where the last line begins
+  for (int entry = 1; entry <= kEntryCount; ++entry) {
+    const char* name = entry_info(entry).name;
+    if (len > line && len - line + std::strlen(name) + 2 > kEntryListWidth) {
+      len += std::snprintf(list + len, kEntryListSize - len, "\r\n");
+      line = len;
+    }
+    len += std::snprintf(list + len, kEntryListSize - len, "%s%s%s", len == line ? "  " : " ", name,
+                         entry == kEntryCount ? "." : ",");
+  }
+}
+
+// -set NAME=VALUE keeps the value for read_config, which applies it after
+// the file; a later -set of the same entry replaces it.
+void take_set_value(const char* arg) {
+  const char* equals = std::strchr(arg, '=');
+  if (equals == nullptr) reject_argument("Option \"-set\" needs NAME=VALUE, not \"%s\".\r\n", arg);
+  int entry = find_entry(arg, equals - arg);
+  if (entry == 0) {
+    // The list is the program's own text: only what the user typed is
+    // masked, so the note is made here and written in one piece.
+    std::string shown(arg);
+    mask_controls(shown.data(), shown.size());
+    char list[kEntryListSize];
+    list_entries(list);
+    std::string note = "Unknown entry \"" + shown.substr(0, equals - arg) + "\" in \"-set " +
+                       shown + "\"; the entries are\r\n" + list + "\r\n";
+    console_text(note.data(), note.size());
+    show_usage();
+  }
+  Settings.SetValues[entry] = equals + 1;
 }
 
 void take_output_name(const char* name) {
@@ -100,6 +153,11 @@ int take_option(int argc, char** argv, int i) {
   } else if (equals_ignoring_case(arg, "-o")) {
     take_output_name(option_value(argc, argv, i));
     return i + 1;
+  } else if (equals_ignoring_case(arg, "-set")) {
+    take_set_value(option_value(argc, argv, i));
+    return i + 1;
+  } else if (equals_ignoring_case(arg, "--print-config")) {
+    Settings.PrintConfig = true;
   } else {
     reject_argument("Unknown option \"%s\".\r\n", arg);
   }
@@ -139,11 +197,14 @@ int parse_command_line(int argc, char** argv) {
       answer_question(argv[i]);
       if (file_arg != 0)
         reject_argument("Option \"%s\" after the file name; options come first.\r\n", argv[i]);
-      if (i == argc - 1) reject_argument("No file name after \"%s\".\r\n", argv[i]);
+      if (i == argc - 1 && !may_leave_out_file(argv[i])) {
+        reject_argument("No file name after \"%s\".\r\n", argv[i]);
+      }
       i = take_option(argc, argv, i);
     } else if (file_arg == 0) {
       file_arg = i;
     }
   }
+  if (file_arg == 0) return argc;  // --print-config without a file
   return file_arg;
 }

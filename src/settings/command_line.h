@@ -3,11 +3,13 @@
 #ifndef QUIRLO_SETTINGS_COMMAND_LINE_H_
 #define QUIRLO_SETTINGS_COMMAND_LINE_H_
 
-// Records ProgramDir, the switches, -tab, -c and -o.
-// Returns the index of the first file argument; every argument from there on
-// is one, and "-" is standard input. Answers --help and --version and ends
-// the run. Ends the run with the usage text, after a console line that names
-// the wrong argument, when the command line is wrong.
+// Records ProgramDir, the switches, -tab, -c, -o, the -set values and
+// --print-config. Returns the index of the first file argument; every
+// argument from there on is one, and "-" is standard input. With
+// --print-config the files may be left out, and then the index is argc.
+// Answers --help and --version and ends the run. Ends the run with the usage
+// text, after a console line that names the wrong argument, when the command
+// line is wrong.
 int parse_command_line(int argc, char** argv);
 
 // Once the configuration has been read: ends the run as a wrong argument does

@@ -42,6 +42,11 @@ struct SettingsRecord {
   // -utf8: the input is UTF-8, and every width counts the columns of its
   // characters instead of bytes.
   bool Utf8;
+  bool PrintConfig;  // --print-config: write the settings instead of pages
+
+  // -set NAME=VALUE: the value given last for each entry, by its number (the
+  // argument itself, from after its "="), or null; read_config applies them.
+  const char* SetValues[kEntryCount + 1];
 
   // -o: the name of the output instead of the fixed names, "-" for
   // standard output.
@@ -49,6 +54,7 @@ struct SettingsRecord {
   char OutputName[kPathSize];
 
   char ConfigFileName[kPathSize];
+  bool ConfigSwitch;  // -c named the file, so there is no falling back on the built-in settings
   char ProgramDir[kPathSize];  // ends in "/" unless empty
 
   // Derived from the entries and switches when they have been read.

@@ -23,8 +23,14 @@ inline constexpr int kMaxMargin = 40;
 inline constexpr int kMinTabSize = 1;
 inline constexpr int kMaxTabSize = 16;
 
-// A configuration line: 80 characters and a CR LF.
+// A configuration holds fifteen entries, one a line.
+inline constexpr int kEntryCount = 15;
+
+// A configuration line: 80 characters and a CR LF. What the program puts on
+// a line itself (a -set template, a line that --print-config writes) keeps to
+// the 80 characters, so that it passes with either line end.
 inline constexpr int kMaxConfigLine = 82;
+inline constexpr int kMaxConfigText = kMaxConfigLine - 2;
 
 // A template is what is left of a configuration line, so it never has more
 // than kMaxConfigLine characters.

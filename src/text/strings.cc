@@ -119,6 +119,9 @@ char* num2str(int64_t value, char* dst, int width, int align) {
 int32_t str2num(const char* text, bool* ok) {
   bool negative = text[0] == '-';
   const char* digits = negative ? text + 1 : text;
+  // Leading zeros add nothing to the value, so they do not count towards
+  // its ten digits: 000000000066 is 66.
+  while (*digits == '0') ++digits;
   int64_t value = 0;  // ten digits fit; more are refused below
   int count = 0;
   for (const char* p = digits; *p != '\0'; ++p, ++count) {

@@ -49,8 +49,9 @@ enum Align { kAlignLeftSign = -1, kAlignLeft = 0, kAlignRight = 1 };
 char* num2str(int64_t value, char* dst, int width, int align);
 
 // Reads an optional "-" and decimal digits; "" and "-" read as 0. Any other
-// character, more than ten digits, or ten digits beginning above "1" give -1
-// and *ok false, so that every number accepted fits 32 bits.
+// character, more than ten digits after the leading zeros, or ten digits
+// beginning above "1" give -1 and *ok false, so that every number accepted
+// fits 32 bits.
 int32_t str2num(const char* text, bool* ok = nullptr);
 
 #endif  // QUIRLO_TEXT_STRINGS_H_

@@ -117,7 +117,15 @@ TEST(Str2Num, Samples) {
       {"2147483647", -1, false},
       {"9999999999", -1, false},
       {"0000000002", 2, true},
-      {"00000000002", -1, false},
+      // Leading zeros do not count towards the ten digits; the value bound stays.
+      {"00000000002", 2, true},
+      {"000000000066", 66, true},
+      {"-0000000000001999999999", -1999999999, true},
+      {"0000000000002000000000", -1, false},
+      {"00000000000012345678901", -1, false},
+      {"0000000000000", 0, true},
+      {"-000", 0, true},
+      {"000x", -1, false},
       {"65566", 65566, true},
   };
   for (const auto& s : samples) {
