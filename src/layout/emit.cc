@@ -86,8 +86,12 @@ void note_page(PageSink& sink, uint64_t PageNo) {
   sink.note_page(note, static_cast<size_t>(end + 2 - note));
 }
 
-// Page PageNo is on side: its margin is fixed.
+// Page PageNo is on side: its margin is fixed, and its lines go to the
+// outputs when it is one of the list.
 void enter_page(Layout& lay, Side side) {
+  if (!lay.counting) {
+    lay.sink = page_selected(Settings.Pages, lay.PageNo) ? lay.pages_to : &discarding_sink();
+  }
   lay.PageSide = side;
   lay.PageMargin = side_margin(lay.PageSide);
   fill_chars(lay.MarginText, ' ', lay.PageMargin);
@@ -102,7 +106,7 @@ PageHead page_head(const Layout& lay) {
 Layout start_layout(const char* full_path, PageSink* sink, uint64_t page_count, int num_width) {
   Layout lay{};
   lay.counting = sink == nullptr;
-  lay.sink = sink;
+  lay.pages_to = lay.sink = sink;
   lay.FullPath = full_path;
   lay.PageCount = page_count;
   lay.NumWidth = num_width;
@@ -139,6 +143,7 @@ void open_page(Layout& lay, Side side) {
 void close_page(Layout& lay) {
   emit_header_footer(kPageBottom, page_head(lay), *lay.sink);
   lay.sink->end_page();
+  // Only a page written is reported.
   note_page(*lay.sink, lay.PageNo);
   ++lay.PageNo;
 }

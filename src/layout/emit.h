@@ -13,8 +13,11 @@
 #include "text/pstring.h"
 
 struct Layout {
-  bool counting;   // count the slots, write nothing
-  PageSink* sink;  // writing: where the pages go
+  bool counting;  // count the slots, write nothing
+  // writing: where the pages go; and where the lines of the open page go,
+  // pages_to for a page of the list, otherwise a sink that keeps nothing
+  PageSink* pages_to;
+  PageSink* sink;
   const char* FullPath;
   uint64_t PageCount;
   int NumWidth;        // the number field with its gap; 0 without numbers

@@ -25,7 +25,7 @@ struct RangePages {
 int64_t lay_out_range_lines(InStream* in, const Layout& fresh, PageSink* sink,
                             const RangeStart& from, const RangeStart& to) {
   Layout lay = fresh;
-  lay.sink = sink;
+  lay.pages_to = lay.sink = sink;
   resume_layout(lay, from.BodyLineNo, from.LineNo, from.TextSlots);
   lay.SlotLimit = to.BodyLineNo - 1;
   lay.TextSlotLimit = to.TextSlots;
@@ -64,7 +64,7 @@ void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from
 int64_t lay_out_range_here(const char* path, const Layout& fresh, const RangeStart& from,
                            const RangeStart& to) {
   InStream* in = open_input_range(path, from.offset, to.offset - from.offset);
-  int64_t line_breaks = lay_out_range_lines(in, fresh, fresh.sink, from, to);
+  int64_t line_breaks = lay_out_range_lines(in, fresh, fresh.pages_to, from, to);
   close_input(in);
   return line_breaks;
 }
@@ -90,7 +90,7 @@ void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, con
       line_breaks += lay_out_range_here(path, fresh, ranges[k], ranges[k + 1]);
       return;
     }
-    lay.sink->write_captured(r.pages);
+    lay.pages_to->write_captured(r.pages);
     if (r.failure) {
       if (!r.report.empty()) fatal_error("%s", r.report.c_str());
       std::rethrow_exception(r.failure);

@@ -64,4 +64,7 @@ class PageSink {
   virtual void write_captured(PageCapture& capture) { (void)capture; }
 };
 
+// A sink that keeps nothing, for the pages that are laid out but not written.
+PageSink& discarding_sink();
+
 #endif  // QUIRLO_OUTPUT_PAGE_SINK_H_

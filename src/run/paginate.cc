@@ -56,7 +56,10 @@ FileOutcome paginate_found(const char* path, const char* name, PageSink* sink) {
   if (blank_page_added) write_blank_page(lay);
   if (in != nullptr) close_input(in);
   if (lay.LineBreaks > 0 && !Settings.Quiet) console_note("#LineBreaks=%" PRId64, lay.LineBreaks);
-  return kFileLaidOut;
+  // An empty file gives no page, or in two-sided printing the blank page 1.
+  uint64_t last_written = scan.slots > 0 ? pages : blank_page_added ? 1 : 0;
+  bool listed = Settings.Pages.count == 0 || selects_any(Settings.Pages, 1, last_written);
+  return listed ? kFileLaidOut : kFileNoPageListed;
 }
 
 // Standard input has no file time: its pages show the run's.

@@ -6,7 +6,12 @@
 #include "output/output_set.h"
 
 // What became of a file argument.
-enum FileOutcome { kFileLaidOut, kFileMissing, kFileNotPlainText };
+enum FileOutcome {
+  kFileLaidOut,
+  kFileNoPageListed,  // laid out, but -pages lists none of its pages
+  kFileMissing,
+  kFileNotPlainText
+};
 
 // Writes the pages of the file that arg names to the open outputs: its own
 // pages, page count and line numbers, and in two-sided printing the blank

@@ -57,7 +57,7 @@ ExitStatus run_sequence(int argc, char** argv, OutputSet& outputs) {
     require_name_fits(std::strlen(argv[i]), kMaxPath);
     FileOutcome outcome = paginate_file(argv[i], outputs);
     produced = produced || outcome == kFileLaidOut;
-    missed = missed || outcome != kFileLaidOut;
+    missed = missed || outcome == kFileMissing || outcome == kFileNotPlainText;
   }
   close_outputs(outputs);
   return report_outcome(outputs, produced, missed);

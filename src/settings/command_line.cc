@@ -115,6 +115,13 @@ void take_set_value(const char* arg) {
   Settings.SetValues[entry] = equals + 1;
 }
 
+void take_page_list(const char* text) {
+  if (!parse_page_list(text, &Settings.Pages)) {
+    console_note("Bad page list \"%s\" (such as 3-7,10,15-).\r\n", text);
+    show_usage();
+  }
+}
+
 void take_output_name(const char* name) {
   require_name_fits(std::strlen(name), kMaxPath);
   std::strcpy(Settings.OutputName, name);
@@ -149,6 +156,9 @@ int take_option(int argc, char** argv, int i) {
     Settings.Pdf = true;
   } else if (equals_ignoring_case(arg, "-c")) {
     take_config_name(option_value(argc, argv, i));
+    return i + 1;
+  } else if (equals_ignoring_case(arg, "-pages")) {
+    take_page_list(option_value(argc, argv, i));
     return i + 1;
   } else if (equals_ignoring_case(arg, "-o")) {
     take_output_name(option_value(argc, argv, i));

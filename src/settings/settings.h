@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "settings/page_list.h"
 #include "settings/sizes.h"
 
 struct SettingsRecord {
@@ -37,8 +38,9 @@ struct SettingsRecord {
   int FooterSwitch;
   int SidedSwitch;
   bool TabSwitch;
-  bool Quiet;  // -q: no banner and no progress notes; results and errors stay
-  bool Pdf;    // -pdf: the pages are drawn into QUIRLO.PDF instead
+  PageList Pages;  // -pages: the pages to write; none listed, every page
+  bool Quiet;      // -q: no banner and no progress notes; results and errors stay
+  bool Pdf;        // -pdf: the pages are drawn into QUIRLO.PDF instead
   // -utf8: the input is UTF-8, and every width counts the columns of its
   // characters instead of bytes.
   bool Utf8;
