@@ -126,6 +126,33 @@ cp "$top/examples/QUIRLO.CFG" "$top/examples/sample.txt" .
   echo '```'
 } >"$blocks/two-sided"
 
+# --- several files, -o, -pages ---------------------------------------------
+mkdir "$tmp/outputs" "$tmp/outputs/listings"
+cd "$tmp/outputs"
+cp "$top/examples/QUIRLO.CFG" "$top/examples/sample.txt" .
+printf 'first line\nsecond line\n' >notes.txt
+{
+  echo '```'
+  session notes.txt missing.txt sample.txt
+  echo "\$ echo \$?"
+  "$quirlo" -q notes.txt missing.txt sample.txt >/dev/null 2>&1 || echo $?
+  echo '```'
+} >"$blocks/several-files"
+{
+  echo '```'
+  session -q -2 -o listings/sample sample.txt
+  echo '$ ls listings'
+  ls listings
+  printf '%s\n' "\$ quirlo -q -o - sample.txt | tr -d '\\r' | head -n 6"
+  "$quirlo" -q -o - sample.txt 2>/dev/null | tr -d '\r' | head -n 6
+  echo '```'
+} >"$blocks/named-output"
+{
+  echo '```'
+  session -pages 2-3 sample.txt
+  echo '```'
+} >"$blocks/pages"
+
 # --- built-in, print-config: settings without a configuration file --------
 # A copy of the program, so that its directory holds no configuration either.
 mkdir "$tmp/built-in" "$tmp/built-in/bin"
