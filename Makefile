@@ -4,7 +4,6 @@
 # the reliability checks: `make test-sanitize`, `make fuzz`, `make fuzz-smoke`,
 # and `make bench` (bench/README.md).
 BUILD_DIR ?= build
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 WERROR ?= OFF
 SANITIZE ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -54,6 +53,13 @@ PACKAGE_CONFIG = $(if $(shell command -v dpkg-buildflags), \
 # leaves DESTDIR out and is rewritten by every install.
 INSTALLED := $(BUILD_DIR)/installed/$(subst /,%,$(DESTDIR)$(PREFIX)).txt
 
+# The CMake generator of the build directory $(1), for a recipe: the one it was
+# configured with, as CMake refuses another; for a new one Ninja where it is
+# installed, else Unix Makefiles. The shell, not make, looks when the recipe
+# runs, after `make packages` may have installed Ninja.
+GENERATOR_OF = -G "$$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$(1)/CMakeCache.txt" 2>/dev/null | \
+  grep . || { command -v ninja >/dev/null 2>&1 && echo Ninja || echo 'Unix Makefiles'; })"
+
 .PHONY: packages test-packages configure build test demo bench clean release install uninstall package \
   test-sanitize fuzz fuzz-smoke
 
@@ -64,7 +70,7 @@ test-packages:
 	@sh tools/ensure-packages.sh $(BUILD_PACKAGES) $(TEST_PACKAGES)
 
 configure: packages
-	@cmake -S . -B $(BUILD_DIR) -G "$(GENERATOR)" -DQUIRLO_WERROR=$(WERROR) \
+	@cmake -S . -B $(BUILD_DIR) $(call GENERATOR_OF,$(BUILD_DIR)) -DQUIRLO_WERROR=$(WERROR) \
 	  -DQUIRLO_SANITIZE=$(SANITIZE) >/dev/null
 
 build: configure
@@ -87,7 +93,7 @@ test-sanitize:
 
 fuzz:
 	@test -n "$(FUZZ_CXX)" || { echo "make fuzz needs clang++ (libFuzzer)"; exit 1; }
-	@cmake -S . -B $(FUZZ_DIR) -G "$(GENERATOR)" -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
+	@cmake -S . -B $(FUZZ_DIR) $(call GENERATOR_OF,$(FUZZ_DIR)) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
 	  -DQUIRLO_FUZZ=ON -DQUIRLO_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS)
 
@@ -113,8 +119,8 @@ release: packages
 	@grep -qxF "CMAKE_INSTALL_PREFIX:PATH=$(PREFIX)" $(RELEASE_DIR)/CMakeCache.txt 2>/dev/null && \
 	  grep -qxF "CMAKE_BUILD_TYPE:STRING=$(RELEASE_TYPE)" $(RELEASE_DIR)/CMakeCache.txt && \
 	  grep -qxF "QUIRLO_STATIC_RUNTIME:BOOL=$(STATIC_RUNTIME)" $(RELEASE_DIR)/CMakeCache.txt || \
-	  cmake -S . -B $(RELEASE_DIR) -G "$(GENERATOR)" "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" \
-	    $(RELEASE_CONFIG) >/dev/null
+	  cmake -S . -B $(RELEASE_DIR) $(call GENERATOR_OF,$(RELEASE_DIR)) \
+	    "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" $(RELEASE_CONFIG) >/dev/null
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 # After `sudo make install` the tree's owner must still be able to build,
@@ -138,8 +144,8 @@ uninstall:
 	@rm -f "$(INSTALLED)"
 
 package: packages
-	@cmake -S . -B $(PACKAGE_DIR) -G "$(GENERATOR)" -DCMAKE_INSTALL_PREFIX=/usr $(RELEASE_CONFIG) \
-	  $(PACKAGE_CONFIG) $(if $(MAINTAINER),"-DQUIRLO_MAINTAINER=$(MAINTAINER)") >/dev/null
+	@cmake -S . -B $(PACKAGE_DIR) $(call GENERATOR_OF,$(PACKAGE_DIR)) -DCMAKE_INSTALL_PREFIX=/usr \
+	  $(RELEASE_CONFIG) $(PACKAGE_CONFIG) $(if $(MAINTAINER),"-DQUIRLO_MAINTAINER=$(MAINTAINER)") >/dev/null
 	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
 	@echo "Package: $$(ls $(PACKAGE_DIR)/quirlo_*.deb)"
