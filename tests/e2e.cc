@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -48,13 +49,60 @@ void remove_tree(const std::string& path) {
   }
 }
 
-std::string make_temp_dir() {
+// Whether a user with no rights of its own may search every directory from
+// the root down to path.
+bool reachable_by_others(const std::string& path) {
+  char real[PATH_MAX];
+  if (realpath(path.c_str(), real) == nullptr) return false;
+  for (std::string dir = real;; dir = dir.substr(0, std::max<size_t>(dir.rfind('/'), 1))) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+    if (dir == "/") return true;
+  }
+}
+
+// TMPDIR, unless user nobody could not reach it, as in a home directory of
+// mode 0700: the runs as nobody take their directories from here too.
+std::string temp_base() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/quirlo-test-XXXXXX";
+  return tmp != nullptr && *tmp != '\0' && reachable_by_others(tmp) ? tmp : "/tmp";
+}
+
+std::string make_temp_dir() {
+  std::string pattern = temp_base() + "/quirlo-test-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return buf.data();
+}
+
+void copy_file(const std::string& from, const std::string& to, mode_t mode) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary);
+  out << in.rdbuf();
+  out.close();
+  if (!out || chmod(to.c_str(), mode) != 0) throw std::runtime_error("cannot copy " + from);
+}
+
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// Readies dir, a run's own directory, for a run as nobody, which may not reach
+// the build directory: that sits wherever the checkout does. The program is
+// copied there, and program names the copy; so is the leak checker's
+// suppressions file, which it reads when it finds a leak, and env gets
+// LSAN_OPTIONS naming that copy.
+void ready_for_nobody(const std::string& dir, std::string* program, Env* env) {
+  if (chmod(dir.c_str(), 0711) != 0) throw std::runtime_error("cannot open " + dir);
+  *program = dir + "/quirlo";
+  copy_file(QUIRLO_BINARY, *program, 0755);
+  const char* options = std::getenv("LSAN_OPTIONS");
+  std::string leak = options != nullptr ? options : "";
+  std::smatch m;
+  if (std::regex_search(leak, m, std::regex("(^|:)suppressions=([^:]+)"))) {
+    copy_file(m[2], dir + "/lsan.supp", 0644);
+    leak = m.prefix().str() + m[1].str() + "suppressions=" + dir + "/lsan.supp" + m.suffix().str();
+    env->insert(env->begin(), {"LSAN_OPTIONS", leak});
+  }
 }
 
 }  // namespace
@@ -145,9 +193,15 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
   Started run{-1, make_temp_dir()};
   std::string out_path = run.capture + "/out";
   std::string err_path = run.capture + "/err";
+  std::string program = QUIRLO_BINARY;
+  Env env = launch.env;
+  if (launch.as_nobody) ready_for_nobody(run.capture, &program, &env);
+  // A copy stands in for the built program in the path the program sees too:
+  // its own directory, where it looks for a configuration, holds none.
+  std::string shown = argv0 == QUIRLO_BINARY ? program : argv0;
 
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(argv0.c_str()));
+  argv.push_back(const_cast<char*>(shown.c_str()));
   for (const std::string& a : args)
     argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -177,13 +231,13 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
       setrlimit(RLIMIT_AS, &limit);
     }
     setenv("TZ", "UTC", 1);
-    for (const auto& [name, value] : launch.env)
+    for (const auto& [name, value] : env)
       setenv(name.c_str(), value.c_str(), 1);
     if (launch.as_nobody &&
         (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
       _exit(127);
     }
-    execve(QUIRLO_BINARY, argv.data(), environ);
+    execve(program.c_str(), argv.data(), environ);
     _exit(127);
   }
   return run;

@@ -24,7 +24,9 @@ struct RunResult {
 // What a started run gets beyond what Scratch::run gives it.
 struct Launch {
   std::vector<int> closed;  // of the standard descriptors, those closed at the start
-  bool as_nobody = false;   // with user and group 65534 (REQUIRES: the test runs as root)
+  // With user and group 65534, from a copy of the program in a directory that
+  // user may reach (REQUIRES: the test runs as root).
+  bool as_nobody = false;
   std::vector<std::pair<std::string, std::string>> env;  // set for the child only
   // Writes that would take any file past this many bytes fail, as on a full
   // disk (0: no limit). The limit holds for standard output and error too.
