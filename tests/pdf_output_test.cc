@@ -3,6 +3,7 @@
 // included; every glyph lies inside the paper less its border.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -169,8 +170,9 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
   s.write("QUIRLO.CFG", c.text());
   // A wide character takes two columns, a combining accent none (it goes over
   // the letter before it); a byte that begins no character one, as a
-  // placeholder. The monospace font lacks the wide characters (they show as
-  // its empty box) and U+01C4, which another font draws.
+  // placeholder. The monospace font lacks the wide characters and U+01C4:
+  // another font draws them, or where none has them they show as its empty
+  // box.
   s.write("a.txt", "abc \u65E5\u672C x\ncafe\u0301 \u2554\u2550\u2557 y\n\xFF z\n\u01C4 w\n");
   ASSERT_EQ(s.run({"-utf8", "-pdf", "a.txt"}).status, 0);
   std::string path = s.dir() + "/QUIRLO.PDF";
@@ -202,12 +204,20 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
     ASSERT_NE(w, words.end()) << e.text;
     EXPECT_NEAR(w->x_min - abc.x_min, e.column * cell, 0.01) << e.text;
   }
-  std::vector<std::string> fonts = pdf_font_names(path);
-  EXPECT_EQ(std::count_if(
-                fonts.begin(), fonts.end(),
-                [](const std::string& f) { return f.find("DejaVuSansMono") == std::string::npos; }),
-            1)
-      << "one font besides the monospace one";
+  // The monospace font draws the ASCII; which fonts draw the rest is
+  // fontconfig's choice among those installed.
+  std::string monospaced;
+  for (const PdfTextRun& run : pdf_text_runs(path)) {
+    if (run.font.find("DejaVuSansMono") != std::string::npos) {
+      monospaced += run.text + " ";
+    } else {
+      EXPECT_TRUE(std::none_of(run.text.begin(), run.text.end(),
+                               [](unsigned char c) { return std::isalnum(c); }))
+          << run.text << " in " << run.font;
+    }
+  }
+  for (const char* ascii : {"abc", "x", "cafe", "y", "z", "w"})
+    EXPECT_NE(monospaced.find(ascii), std::string::npos) << ascii << " in " << monospaced;
 }
 
 // The paper is looked for once the output stage has begun: a paper file that

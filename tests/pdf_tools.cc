@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -134,15 +135,24 @@ PageTexts pdf_page_texts(const std::string& path) {
   return layout_normalised(pages);
 }
 
-std::vector<std::string> pdf_font_names(const std::string& path) {
-  std::istringstream table(output_of("pdffonts " + shell_quote(path)));
-  std::vector<std::string> names;
-  std::string line;
-  // Two lines of headings, then one line per font, its name first.
-  for (int i = 0; std::getline(table, line); ++i) {
-    if (i >= 2) names.push_back(line.substr(0, line.find(' ')));
+std::vector<PdfTextRun> pdf_text_runs(const std::string& path) {
+  std::string xml = output_of("pdftohtml -xml -i -q -stdout " + shell_quote(path));
+  static const std::regex kItem(
+      "<fontspec id=\"([0-9]+)\"[^>]* family=\"([^\"]*)\"|"
+      "<text [^>]*font=\"([0-9]+)\">(.*?)</text>");
+  static const std::regex kMarkup("<[^>]*>");
+  std::map<std::string, std::string> fonts;  // id -> name
+  std::vector<PdfTextRun> runs;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), kItem); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    if (m[1].matched) {
+      fonts[m[1]] = m[2];
+    } else {
+      runs.push_back({unescape(std::regex_replace(m[4].str(), kMarkup, "")), fonts[m[3]]});
+    }
   }
-  return names;
+  return runs;
 }
 
 PageTexts pdf_page_grid(const std::string& path) {

@@ -29,9 +29,14 @@ PageTexts pdf_page_grid(const std::string& path);
 // edge to measure them from.
 PageTexts grid_normalised(PageTexts pages);
 
-// The names of the fonts embedded in the PDF (pdffonts), subset prefix
-// included.
-std::vector<std::string> pdf_font_names(const std::string& path);
+// A piece of text in one font, as pdftohtml -xml reads the PDF: a line's
+// text splits where the font changes.
+struct PdfTextRun {
+  std::string text;
+  std::string font;  // the embedded font's name, subset prefix included
+};
+
+std::vector<PdfTextRun> pdf_text_runs(const std::string& path);
 
 // What pdftotext -layout gives back of pages: grid_normalised, then without
 // the blank lines before the first text of each page, and runs of more than
