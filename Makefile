@@ -2,7 +2,7 @@
 # `make release` then `make install` (PREFIX, DESTDIR, DEBUG_INFO, STATIC_RUNTIME),
 # `make uninstall` (the same PREFIX and DESTDIR), `make package` (MAINTAINER),
 # the reliability checks: `make test-sanitize`, `make fuzz`, `make fuzz-smoke`,
-# and `make bench` (bench/README.md).
+# `make test-fresh`, and `make bench` (bench/README.md).
 BUILD_DIR ?= build
 WERROR ?= OFF
 SANITIZE ?= OFF
@@ -63,7 +63,7 @@ GENERATOR_OF = -G "$$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$(1)/CMakeCache.
   grep . || { command -v ninja >/dev/null 2>&1 && echo Ninja || echo 'Unix Makefiles'; })"
 
 .PHONY: packages test-packages configure build test demo bench clean release install uninstall package \
-  test-sanitize fuzz fuzz-smoke
+  test-sanitize test-fresh fuzz fuzz-smoke
 
 packages:
 	@sh tools/ensure-packages.sh $(BUILD_PACKAGES)
@@ -92,6 +92,13 @@ SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_chec
 test-sanitize:
 	@$(SANITIZER_ENV) $(MAKE) --no-print-directory test BUILD_DIR=$(SANITIZE_DIR) SANITIZE=ON \
 	  WERROR=$(WERROR)
+
+# `make demo`, then `make test`, as a new user meets them: in a fresh minimal
+# Debian root, from a clone in root's home directory (tools/test-fresh.sh).
+# The clone is of the committed HEAD, so work not yet committed is not tested.
+# Needs root; the base root is kept in ~/.cache/quirlo for the next run.
+test-fresh:
+	@sh tools/test-fresh.sh
 
 fuzz:
 	@test -n "$(FUZZ_CXX)" || { echo "make fuzz needs clang++ (libFuzzer)"; exit 1; }
