@@ -92,6 +92,8 @@ if [ ! -f "$base" ]; then
   dirs="$new"
   debootstrap --variant="$VARIANT" --include="$INCLUDE" "$SUITE" "$new/root" "$MIRROR" \
     >"$new/log" 2>&1 || { tail -n 20 "$new/log"; exit 1; }
+  # The packages that debootstrap fetched: a fresh machine has none of them.
+  rm -f "$new/root/var/cache/apt/archives/"*.deb
   tar -C "$new/root" --numeric-owner -cf "$new/root.tar" .
   mv "$new/root.tar" "$base"
   echo "Base root made in $(seconds_since "$start") s."
