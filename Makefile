@@ -84,8 +84,11 @@ test: test-packages build
 # The whole suite once more, with AddressSanitizer and UBSan in the program
 # and the tests. A finding aborts (status 134, not the program's own 1), so no
 # test that expects a failing run can mistake one for it. Leaks of the system
-# libraries themselves are suppressed by name (tools/lsan.supp).
-SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
+# libraries themselves are suppressed by the library call they happen in
+# (tools/lsan.supp); the libraries have no frame pointers, so only the slow
+# unwinder gives a leak's whole stack, up to that call.
+SANITIZER_ENV := \
+  ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:strict_string_checks=1:fast_unwind_on_malloc=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=abort_on_error=1:print_stacktrace=1:halt_on_error=1
 
