@@ -27,10 +27,12 @@ BENCH_PDF_ROUNDS ?= 3
 # The Debian packages that building and testing need; tools/ensure-packages.sh
 # installs the missing ones as root, or prints the command that does. The
 # tests get fonts beyond DejaVu, as a user's machine has, so that the PDF's
-# fallback for what the monospace font lacks meets several fonts everywhere.
+# fallback for what the monospace font lacks meets several fonts everywhere,
+# an OpenType (CFF) one among them.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libutf8proc-dev libcairo2-dev libfontconfig-dev \
   fonts-dejavu-core
-TEST_PACKAGES := libgtest-dev lintian poppler-utils python3 fonts-droid-fallback fonts-noto-mono
+TEST_PACKAGES := libgtest-dev lintian poppler-utils python3 \
+  fonts-droid-fallback fonts-noto-mono fonts-noto-cjk
 
 # What `make install` builds: the program alone, for PREFIX (it looks for its
 # configuration in PREFIX/etc/quirlo), Release and stripped; DEBUG_INFO=ON
