@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Settings.Numbered = data[1] & 1;
   std::strcpy(Stamps.PrintTime, (data[1] & 2) != 0 ? "Dec/31/2107, 23:59" : "Mar/05/1997, 09:07");
   std::strcpy(Stamps.FileTime, "Jan/01/1980, 00:00");
-  int part = (data[1] & 4) != 0 ? kPageBottom : kPageTop;
+  PagePart part = (data[1] & 4) != 0 ? kPageBottom : kPageTop;
   data += 2;
   size -= 2;
   uint64_t page_no = take_number(data, size);
@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     fuzz::Quiet quiet;
     try {
-      expand_template(dst.get(), part, tmpl.get(), file_name.get(), page_no, page_count);
+      expand_template(dst.get(), part, tmpl.get(),
+                      {file_name.get(), page_no, page_count, kOddSide, ""});
       expanded = true;
     } catch (const EarlyEnd& end) {
       fuzz::require(end.status == kExitFatal, "a template fault is fatal");
