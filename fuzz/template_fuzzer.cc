@@ -13,7 +13,6 @@
 #include "compose/header_footer.h"
 #include "compose/sizes.h"
 #include "fuzz_support.h"
-#include "run/sizes.h"
 #include "settings/settings.h"
 
 namespace {
@@ -67,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t page_count = take_number(data, size);
   std::string name_len = take(data, size, 1);
   size_t n = name_len.empty() ? 0 : static_cast<unsigned char>(name_len[0]);
-  auto file_name = exact_copy(take(data, size, n % kFullPathSize));
+  auto file_name = exact_copy(take(data, size, n));
   auto tmpl = exact_copy(take(data, size, kTemplateSize - 1));
 
   auto dst = std::make_unique<char[]>(kExpansionSize);
