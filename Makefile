@@ -159,7 +159,8 @@ uninstall:
 
 package: packages
 	@cmake -S . -B $(PACKAGE_DIR) $(call GENERATOR_OF,$(PACKAGE_DIR)) -DCMAKE_INSTALL_PREFIX=/usr \
-	  $(RELEASE_CONFIG) $(PACKAGE_CONFIG) $(if $(MAINTAINER),"-DQUIRLO_MAINTAINER=$(MAINTAINER)") >/dev/null
+	  $(RELEASE_CONFIG) $(PACKAGE_CONFIG) $(if $(MAINTAINER),"-DQUIRLO_MAINTAINER=$(MAINTAINER)") \
+	  >/dev/null
 	@cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	@cd $(PACKAGE_DIR) && cpack -G DEB >/dev/null
 	@echo "Package: $$(ls $(PACKAGE_DIR)/quirlo_*.deb)"

@@ -1,5 +1,6 @@
 // What poppler's tools read back from a PDF: its page count, the text of each
-// page as pdftotext -layout lays it out, and the box of every word.
+// page as pdftotext -layout lays it out, the box of every word, and the font
+// of every piece of text.
 
 #ifndef QUIRLO_TESTS_PDF_TOOLS_H_
 #define QUIRLO_TESTS_PDF_TOOLS_H_
@@ -33,7 +34,7 @@ PageTexts grid_normalised(PageTexts pages);
 // text splits where the font changes.
 struct PdfTextRun {
   std::string text;
-  std::string font;  // the embedded font's name, subset prefix included
+  std::string font;  // the embedded font's family, subset prefix included
 };
 
 std::vector<PdfTextRun> pdf_text_runs(const std::string& path);
