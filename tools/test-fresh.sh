@@ -15,11 +15,16 @@
 # mirror), JOBS (passed on to make), XDG_CACHE_HOME. Needs root.
 set -eu
 
+if [ "$(id -u)" -ne 0 ]; then
+  echo "make test-fresh needs root: it makes a Debian root with debootstrap and enters it with chroot."
+  exit 1
+fi
+
 SUITE=${SUITE:-bookworm}
 VARIANT=minbase
 INCLUDE=git,make,ca-certificates
-# Only read here: as root, git must not refuse a checkout that another user
-# owns (`sudo make test-fresh`).
+# git only reads the checkout here; as root (`sudo make test-fresh`) it must
+# not refuse one that another user owns.
 git_as_root() {
   git -c safe.directory='*' "$@"
 }
@@ -27,11 +32,7 @@ repo=$(git_as_root -C "${1:-.}" rev-parse --show-toplevel)
 commit=$(git_as_root -C "$repo" rev-parse HEAD)
 here=$(dirname "$0")
 
-if [ "$(id -u)" -ne 0 ]; then
-  echo "make test-fresh needs root: it makes a Debian root with debootstrap and enters it with chroot."
-  exit 1
-fi
-sh "$here/ensure-packages.sh" debootstrap
+sh "$here/ensure-packages.sh" debootstrap || true
 if ! command -v debootstrap >/dev/null 2>&1; then
   echo "make test-fresh needs debootstrap, which is not installed and could not be."
   exit 1
@@ -47,7 +48,7 @@ host_mirror() {
 MIRROR=${MIRROR:-$(host_mirror)}
 MIRROR=${MIRROR:-http://deb.debian.org/debian}
 
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/quirlo
+cache=${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/quirlo
 base=$cache/root-$SUITE-$VARIANT-$(echo "$INCLUDE" | tr , -).tar
 archives=$cache/apt-archives-$SUITE
 mkdir -p "$cache" "$archives"
