@@ -32,7 +32,8 @@ struct Launch {
   // The child's address space in bytes (0: no limit): past it an allocation
   // fails, as when memory runs out.
   long max_address_space = 0;
-  int stdin_fd = -1;  // what the run reads as standard input (-1: the test's own)
+  int stdin_fd = -1;         // what the run reads as standard input (-1: the test's own)
+  std::vector<int> ignored;  // signals the run starts with ignored, as under nohup
 };
 
 // A run that Scratch::start began and Scratch::finish waits for.
@@ -43,8 +44,11 @@ struct Started {
 
 // A launch under the fault shim of tests/fault/ that stops the run (SIGSTOP)
 // just before the n-th op on name, e.g. ("write", 2, "QUIRLO.OUT"): the
-// second write to the temporary file of QUIRLO.OUT.
-Launch stalled_before(const std::string& op, int n, const std::string& name);
+// second write to the new file of QUIRLO.OUT. outputs are the run's outputs
+// in the order it makes them, by which the shim knows its files that have
+// no name; with named, the run must make them under temporary names.
+Launch stalled_before(const std::string& op, int n, const std::string& name,
+                      const std::string& outputs = "QUIRLO.OUT", bool named = false);
 
 // Waits until the run has stopped; false when it ended instead.
 bool stopped(const Started& run);
