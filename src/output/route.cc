@@ -5,6 +5,7 @@
 #include "output/outstream.h"
 #include "output/paper_size.h"
 #include "output/pdf_pages.h"
+#include "output/replace.h"
 #include "output/sizes.h"
 #include "platform/console.h"
 #include "text/strings.h"
@@ -107,6 +108,9 @@ void open_outputs(int sided, bool pdf) {
   } else if (sided == 1) {
     routes[kEvenSide] = routes[kOddSide] = open_output(kOutName);
   } else {
+    // Both are made before either is begun: the pair goes together.
+    const char* const pair[] = {kEvenName, kOddName};
+    plan_outputs(pair, 2);
     routes[kEvenSide] = open_output(kEvenName);
     routes[kOddSide] = open_output(kOddName);
   }

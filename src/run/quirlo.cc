@@ -24,6 +24,9 @@ const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 // every file closed.
 ExitStatus report_outcome(bool produced) {
   if (produced) {
+    // A run that has begun to put its outputs into place finishes as the
+    // run that succeeded: a signal that comes from here on is dropped.
+    hold_signals_to_end();
     commit_outputs();
     if (Settings.Pdf) {
       std::printf("\n\nOutput written to %s.\n\n", kPdfName);
@@ -71,10 +74,15 @@ int run_quirlo(int argc, char** argv) {
     // A failed run leaves no output, partial or stale, to be taken for its
     // result.
     release_input_streams();
-    release_outputs();
     status = end.status;
+    try {
+      release_outputs();
+    } catch (const EarlyEnd&) {
+      // The directory could not be had to remove them; the report says so.
+    }
   }
   remove_temps();
   console_flush();
+  drop_held_signals();
   return status;
 }
