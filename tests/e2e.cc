@@ -357,6 +357,19 @@ std::vector<std::string> file_names(const RunResult& r) {
   return names;
 }
 
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 PageShape page_shape(const Config& c) {
   PageShape shape;
   shape.top_margin = std::stoi(c.TopMargin);

@@ -181,6 +181,10 @@ std::string numbered_text(int from, int to);
 // The names of the files that a run left, in order.
 std::vector<std::string> file_names(const RunResult& r);
 
+// Every name in dir, sorted, whatever it names: a temporary file, a link, a
+// directory.
+std::vector<std::string> names_in(const std::string& dir);
+
 // The heights of a page's blocks, as a configuration sets them.
 struct PageShape {
   int top_margin;

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -24,20 +23,6 @@ struct stat stat_of(const std::string& path) {
   struct stat st {};
   lstat(path.c_str(), &st);
   return st;
-}
-
-// The names in dir, sorted: a temporary file would show among them.
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Makes the output final_name with text in it, closed, not yet placed.
