@@ -20,12 +20,11 @@
 // Linux does when a delayed write fails; a failing rename returns -1 with
 // EIO; renameat2, which swaps an output into place, counts as a rename; a
 // failing linkat, which gives a file without a name its name, returns -1
-// with EIO. A
-// short read or write moves half of the bytes asked for. A stall stops the
-// process (SIGSTOP) and makes the call as usual once it goes on, so that a
-// test can change files or send signals at that very point. Names are
-// compared as the program passed them to open, and a rename goes by its new
-// name, a link by its new name; a temporary output, ".NAME.xxxxxx" with six
+// with EIO. A short read or write moves half of the bytes asked for. A
+// stall stops the process (SIGSTOP) and makes the call as usual once it goes
+// on, so that a test can change files or send signals at that very point.
+// Names are compared as the program passed them to open, and a rename or a
+// link goes by its new name; a temporary output, ".NAME.xxxxxx" with six
 // letters or digits, goes by NAME, the name it is to take, which stays the
 // same from run to run. Opens of /proc/self/fd/N are neither logged nor
 // counted.
@@ -199,7 +198,7 @@ void take_unnamed(char* name) {
 // An open as the program made it, by open_fn(path), spoilt when asked.
 template <typename Open>
 int open_call(const char* path, int flags, Open open_fn) {
-  if (is_proc_fd(path)) return open_fn();
+  if (is_proc_fd(path)) return opened(open_fn(), "");
   if (!is_tmpfile(flags)) {
     if (hit_path(kOpen, path)) return fail(EIO);
     return opened(open_fn(), path);
