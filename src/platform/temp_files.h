@@ -143,7 +143,8 @@ void remove_temps();
 // at the program's entry.
 void remove_temps_on_signals();
 
-// Holds those signals back, and lets them through again (one that came
+// Holds those signals back, but for those that a fault of the program raises
+// (SIGSEGV and its kind), and lets them through again (one that came
 // meanwhile then takes effect): for steps that must not be cut in two, such
 // as putting several outputs into place.
 void hold_signals();
