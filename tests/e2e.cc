@@ -218,6 +218,12 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
     if (launch.stdin_fd >= 0) dup2(launch.stdin_fd, STDIN_FILENO);
     for (int fd : launch.closed)
       close(fd);
+    for (int sig : launch.ignored)
+      std::signal(sig, SIG_IGN);
+    // A signal that dumps core must not leave a core file among the files a
+    // test looks at.
+    struct rlimit no_core = {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     if (launch.max_file_size > 0) {
       // Ignored, SIGXFSZ lets the write fail instead of ending the process.
       std::signal(SIGXFSZ, SIG_IGN);
@@ -299,7 +305,8 @@ DeepFile::~DeepFile() {
   close(fds_[0]);
 }
 
-Launch stalled_before(const std::string& op, int n, const std::string& name) {
+Launch stalled_before(const std::string& op, int n, const std::string& name,
+                      const std::string& outputs, bool named) {
   Launch launch;
   const char* asan = std::getenv("ASAN_OPTIONS");
   // The shim comes first in the library list; a sanitized binary must accept
@@ -307,6 +314,8 @@ Launch stalled_before(const std::string& op, int n, const std::string& name) {
   launch.env = {
       {"LD_PRELOAD", QUIRLO_FAULT_SHIM},
       {"QUIRLO_FAULT", op + ":" + std::to_string(n) + ":stall:" + name},
+      {"QUIRLO_FAULT_OUTPUTS", outputs},
+      {"QUIRLO_FAULT_NO_TMPFILE", named ? "1" : "0"},
       {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
   return launch;
 }
@@ -402,6 +411,19 @@ std::vector<std::string> file_names(const RunResult& r) {
   std::vector<std::string> names;
   for (const auto& [name, content] : r.files)
     names.push_back(name);
+  return names;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (struct dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -38,6 +38,7 @@ struct Launch {
   // What the run writes as standard output (-1: a file that RunResult::out
   // holds).
   int stdout_fd = -1;
+  std::vector<int> ignored;  // signals the run starts with ignored, as under nohup
 };
 
 // A run that Scratch::start began and Scratch::finish waits for.
@@ -48,8 +49,11 @@ struct Started {
 
 // A launch under the fault shim of tests/fault/ that stops the run (SIGSTOP)
 // just before the n-th op on name, e.g. ("write", 2, "QUIRLO.OUT"): the
-// second write to the temporary file of QUIRLO.OUT.
-Launch stalled_before(const std::string& op, int n, const std::string& name);
+// second write to the new file of QUIRLO.OUT. outputs are the run's outputs
+// in the order it makes them, by which the shim knows its files that have
+// no name; with named, the run must make them under temporary names.
+Launch stalled_before(const std::string& op, int n, const std::string& name,
+                      const std::string& outputs = "QUIRLO.OUT", bool named = false);
 
 // Waits until the run has stopped; false when it ended instead.
 bool stopped(const Started& run);
@@ -181,6 +185,10 @@ std::string numbered_text(int from, int to);
 
 // The names of the files that a run left, in order.
 std::vector<std::string> file_names(const RunResult& r);
+
+// Every name in dir, sorted, whatever it names: a temporary file, a link, a
+// directory.
+std::vector<std::string> names_in(const std::string& dir);
 
 // The heights of a page's blocks, as a configuration sets them.
 struct PageShape {

@@ -50,14 +50,21 @@ std::string asan_options() {
   return std::string(old != nullptr ? old : "") + ":verify_asan_link_order=0";
 }
 
+// How the outputs of a swept run are made: as files without a name, as the
+// system has them, or, where it refuses those, under temporary names.
+enum class Form { kUnnamed, kNamed };
+
 // Runs quirlo under the shim: fault is "op:n:kind:name", or "" for none; the
 // calls are logged to log_path when it is not empty.
 RunResult run_under_shim(const Scratch& s, const std::vector<std::string>& args,
-                         const std::string& fault, const std::string& log_path = "") {
+                         const std::string& fault, const std::string& log_path = "",
+                         Form form = Form::kUnnamed) {
   EnvVar preload("LD_PRELOAD", QUIRLO_FAULT_SHIM);
   EnvVar asan("ASAN_OPTIONS", asan_options());
   EnvVar request("QUIRLO_FAULT", fault);
   EnvVar log("QUIRLO_FAULT_LOG", log_path.empty() ? "/dev/null" : log_path);
+  EnvVar outputs("QUIRLO_FAULT_OUTPUTS", "QUIRLO.EVN,QUIRLO.ODD");
+  EnvVar refused("QUIRLO_FAULT_NO_TMPFILE", form == Form::kNamed ? "1" : "0");
   return s.run(args, "/nowhere/quirlo");
 }
 
@@ -97,7 +104,7 @@ std::string expected_report(const std::string& op, const std::string& kind,
   bool output = name.rfind("QUIRLO.", 0) == 0 && name != "QUIRLO.CFG";
   // The directory is held only against other runs: without it a run goes on.
   if (name == ".") return "";
-  if (op == "open" || op == "rename")
+  if (op == "open" || op == "rename" || op == "link")
     return error_report((output ? "Can't create \"" : "Can't open \"") + name + "\".");
   if (op == "read") return kind == "fail" ? error_report("Can't read \"" + name + "\".") : "";
   // A failing close of a file that was only read loses nothing.
@@ -124,74 +131,95 @@ void set_up_two_sided_run(const Scratch& s) {
 
 }  // namespace
 
+// Every call of a two-sided run, spoilt in turn, in each form of the outputs,
+// with and without the outputs of an earlier run to replace.
 TEST(FaultSweep, EveryCallOfATwoSidedRunFailsLoudlyOrChangesNothing) {
   Scratch s;
   Scratch logs;
   set_up_two_sided_run(s);
   const std::vector<std::string> args = {"a.txt"};
-  std::string log_path = logs.dir() + "/calls";
-  RunResult clean = run_under_shim(s, args, "", log_path);
-  ASSERT_EQ(clean.status, 0) << clean.out;
-  ASSERT_EQ(clean.out,
-            std::string(kBanner) + "\n\nOutput written to QUIRLO.EVN and QUIRLO.ODD.\n\n");
-  std::vector<CallSite> sites = call_sites(logs.read("calls"));
-
-  // The sweep is only as good as the run it sweeps: make sure the log saw
-  // every stage, several reads of the text and block writes before the close.
-  EXPECT_GE(count_of(sites, "read", "QUIRLO.CFG"), 2);
-  EXPECT_GE(count_of(sites, "open", "a.txt"), 3);  // plain-text check, pre-scan, layout
-  EXPECT_GE(count_of(sites, "read", "a.txt"), 1 + 2 * 3);
-  ASSERT_GT(clean.files["QUIRLO.ODD"].size(), kOutBufSize);
-  ASSERT_GT(clean.files["QUIRLO.EVN"].size(), kOutBufSize);
-  EXPECT_GE(count_of(sites, "write", "QUIRLO.ODD"), 2);
-  EXPECT_GE(count_of(sites, "write", "QUIRLO.EVN"), 2);
-  EXPECT_EQ(count_of(sites, "close", "QUIRLO.ODD"), 1);
-  EXPECT_EQ(count_of(sites, "close", "QUIRLO.EVN"), 1);
-  EXPECT_EQ(count_of(sites, "rename", "QUIRLO.ODD"), 1);
-  EXPECT_EQ(count_of(sites, "rename", "QUIRLO.EVN"), 1);
   const std::map<std::string, std::string> inputs = {{"QUIRLO.CFG", s.read("QUIRLO.CFG")},
                                                      {"a.txt", s.read("a.txt")}};
-
+  const std::string log_path = logs.dir() + "/calls";
   int points = 0;
-  for (const CallSite& site : sites) {
-    for (const char* kind : {"fail", "short"}) {
-      if (std::string(kind) == "short" && site.op != "read" && site.op != "write") continue;
-      for (int n = 1; n <= site.count; ++n) {
-        std::string fault = site.op + ":" + std::to_string(n) + ":" + kind + ":" + site.name;
-        SCOPED_TRACE(fault);
-        ++points;
-        // Each run finds the outputs of a good one, as a user's directory would.
-        for (const auto& [name, content] : clean.files)
+  for (Form form : {Form::kUnnamed, Form::kNamed}) {
+    for (bool earlier : {true, false}) {
+      SCOPED_TRACE(std::string(form == Form::kUnnamed ? "unnamed" : "named") +
+                   (earlier ? ", over earlier outputs" : ", no earlier outputs"));
+      // What the directory holds before each run, as a user's would.
+      RunResult first = run_under_shim(s, args, "", "", form);
+      ASSERT_EQ(first.status, 0) << first.out;
+      const std::map<std::string, std::string> before = earlier ? first.files : inputs;
+      auto set_up = [&] {
+        for (const char* name : {"QUIRLO.EVN", "QUIRLO.ODD"})
+          unlink((s.dir() + "/" + name).c_str());
+        for (const auto& [name, content] : before)
           s.write(name, content);
-        RunResult r = run_under_shim(s, args, fault);
-        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
-        std::string expected = expected_report(site.op, kind, site.name);
-        if (expected.empty()) {
-          EXPECT_EQ(r.status, clean.status);
-          EXPECT_EQ(r.out, clean.out);
-          EXPECT_EQ(r.err, clean.err);
-          EXPECT_TRUE(r.files == clean.files) << "the output files differ";
-          continue;
-        }
-        EXPECT_EQ(r.status, 1);
-        // The configuration is read before the banner and before the output
-        // stage, which it leaves untouched; a failure after that leaves no
-        // output, earlier or partial, and no temporary file.
-        if (site.name == "QUIRLO.CFG") {
-          EXPECT_EQ(r.out, expected);
-          EXPECT_TRUE(r.files == clean.files) << "the earlier outputs changed";
-        } else {
-          EXPECT_EQ(visible(r.out), visible(kBanner + expected));
-          // QUIRLO.ODD, begun after QUIRLO.EVN, is not yet this run's.
-          std::map<std::string, std::string> left = inputs;
-          if (fault == "open:1:fail:QUIRLO.EVN") left["QUIRLO.ODD"] = clean.files["QUIRLO.ODD"];
-          EXPECT_TRUE(r.files == left) << "files are left behind";
+      };
+      set_up();
+      unlink(log_path.c_str());
+      RunResult clean = run_under_shim(s, args, "", log_path, form);
+      ASSERT_EQ(clean.status, 0) << clean.out;
+      ASSERT_EQ(clean.out,
+                std::string(kBanner) + "\n\nOutput written to QUIRLO.EVN and QUIRLO.ODD.\n\n");
+      ASSERT_TRUE(clean.files == first.files);
+      std::vector<CallSite> sites = call_sites(logs.read("calls"));
+
+      // The sweep is only as good as the run it sweeps: make sure the log saw
+      // every stage, several reads of the text and block writes before the
+      // close, and each step that puts an output in place.
+      EXPECT_GE(count_of(sites, "read", "QUIRLO.CFG"), 2);
+      EXPECT_GE(count_of(sites, "open", "a.txt"), 3);  // plain-text check, pre-scan, layout
+      EXPECT_GE(count_of(sites, "read", "a.txt"), 1 + 2 * 3);
+      ASSERT_GT(clean.files["QUIRLO.ODD"].size(), kOutBufSize);
+      ASSERT_GT(clean.files["QUIRLO.EVN"].size(), kOutBufSize);
+      for (const char* name : {"QUIRLO.EVN", "QUIRLO.ODD"}) {
+        EXPECT_EQ(count_of(sites, "open", name), 1) << name;
+        EXPECT_GE(count_of(sites, "write", name), 2) << name;
+        EXPECT_EQ(count_of(sites, "close", name), 1) << name;
+        // Over an earlier output the link to the name is refused, and the file
+        // is linked under a temporary name, which then takes its place.
+        int links = form == Form::kUnnamed ? (earlier ? 2 : 1) : 0;
+        EXPECT_EQ(count_of(sites, "link", name), links) << name;
+        EXPECT_EQ(count_of(sites, "rename", name), form == Form::kNamed || earlier ? 1 : 0) << name;
+      }
+
+      for (const CallSite& site : sites) {
+        for (const char* kind : {"fail", "short"}) {
+          if (std::string(kind) == "short" && site.op != "read" && site.op != "write") continue;
+          for (int n = 1; n <= site.count; ++n) {
+            std::string fault = site.op + ":" + std::to_string(n) + ":" + kind + ":" + site.name;
+            SCOPED_TRACE(fault);
+            ++points;
+            set_up();
+            RunResult r = run_under_shim(s, args, fault, "", form);
+            EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+            std::string expected = expected_report(site.op, kind, site.name);
+            if (expected.empty()) {
+              EXPECT_EQ(r.status, clean.status);
+              EXPECT_EQ(r.out, clean.out);
+              EXPECT_EQ(r.err, clean.err);
+              EXPECT_TRUE(r.files == clean.files) << "the output files differ";
+              continue;
+            }
+            EXPECT_EQ(r.status, 1);
+            // The configuration is read before the banner and before the
+            // output stage, which it leaves untouched; a failure after that
+            // leaves no output of the pair, earlier or partial, and no
+            // temporary file.
+            if (site.name == "QUIRLO.CFG") {
+              EXPECT_EQ(r.out, expected);
+              EXPECT_TRUE(r.files == before) << "the earlier outputs changed";
+            } else {
+              EXPECT_EQ(visible(r.out), visible(kBanner + expected));
+              EXPECT_TRUE(r.files == inputs) << "files are left behind";
+            }
+          }
         }
       }
     }
   }
-  std::cout << "fault sweep: " << points << " fault points over " << sites.size()
-            << " call sites\n";
+  std::cout << "fault sweep: " << points << " fault points\n";
   RecordProperty("fault_points", points);
 }
 

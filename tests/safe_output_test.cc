@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,14 @@ namespace {
 
 const char kWritten[] = "\n\nOutput written to QUIRLO.OUT.\n\n";
 constexpr uid_t kNobody = 65534;
+
+// A sanitizer handles the signals of a fault itself, and ends the process
+// its own way.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 // Lines enough for many output buffers.
 std::string long_text() {
@@ -163,6 +172,101 @@ TEST(SafeOutput, PlantedFilesInASharedDirectoryAreReplacedNotUsed) {
   umask(old_mask);
 }
 
+// The output that replaces an earlier one keeps its mode and, as root, its
+// owner and group, as an editor that replaces a file keeps them; a new one
+// gets the mode that the umask gives.
+TEST(SafeOutput, AReplacedOutputKeepsItsPermissions) {
+  struct {
+    const char* name;
+    mode_t old_mode;  // 0: no earlier output
+    bool nobody_owns;
+    mode_t mode;
+  } cases[] = {
+      {"a new output", 0, false, 0644},
+      {"a private output", 0600, false, 0600},
+      {"an output for the group", 0660, false, 0660},
+      {"another user's private output, as root", 0600, true, 0600},
+  };
+  mode_t old_mask = umask(022);
+  for (const auto& c : cases) {
+    if (c.nobody_owns && geteuid() != 0) continue;
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("a.txt", "the pages\n");
+    std::string out = s.dir() + "/QUIRLO.OUT";
+    if (c.old_mode != 0) {
+      s.write("QUIRLO.OUT", "earlier pages\r\n");
+      ASSERT_EQ(chmod(out.c_str(), c.old_mode), 0);
+      if (c.nobody_owns) {
+        ASSERT_EQ(chown(out.c_str(), kNobody, kNobody), 0);
+      }
+    }
+    RunResult r = s.run({"a.txt"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    struct stat st;
+    ASSERT_EQ(lstat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode, S_IFREG | c.mode);
+    EXPECT_EQ(st.st_uid, c.nobody_owns ? kNobody : geteuid());
+    EXPECT_EQ(st.st_gid, c.nobody_owns ? kNobody : getegid());
+    EXPECT_EQ(lines_of(r.files["QUIRLO.OUT"]).size(), 66u);
+  }
+  umask(old_mask);
+}
+
+// One output of the pair that cannot be made ends the run before any page,
+// and the pair goes together: the earlier file of the other goes too.
+TEST(SafeOutput, AnOutputOfThePairThatCannotBeMadeTakesTheOtherWithIt) {
+  for (std::string blocked : {"QUIRLO.EVN", "QUIRLO.ODD"}) {
+    SCOPED_TRACE(blocked);
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("a.txt", "the pages\n");
+    s.write("QUIRLO.EVN", "earlier\r\n");
+    s.write("QUIRLO.ODD", "earlier\r\n");
+    unlink((s.dir() + "/" + blocked).c_str());
+    ASSERT_EQ(mkdir((s.dir() + "/" + blocked).c_str(), 0755), 0);
+    RunResult r = s.run({"-2", "a.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kBanner + error_report("Can't create \"" + blocked + "\"."));
+    EXPECT_EQ(r.err, "") << "a page was laid out";
+    EXPECT_EQ(file_names(r), (std::vector<std::string>{"QUIRLO.CFG", "a.txt"}));
+    struct stat st;
+    EXPECT_TRUE(lstat((s.dir() + "/" + blocked).c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  }
+}
+
+// Another program that holds the directory, as any that may read it can,
+// keeps no run waiting for more than a few seconds: the run says so and
+// leaves the directory as it was, whether it has pages to put into place or
+// none to show.
+TEST(SafeOutput, ADirectoryLockedByAnotherProgramEndsTheRunSoon) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("a.txt", "the pages\n");
+  for (const char* name : {"QUIRLO.OUT", "QUIRLO.EVN", "QUIRLO.ODD"})
+    s.write(name, "earlier\r\n");
+  int held = open(s.dir().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_SH), 0);
+  const std::vector<std::string> cases[] = {{"-1", "a.txt"}, {"-2", "a.txt"}, {"-1", "b.txt"}};
+  std::vector<Started> runs;
+  for (const auto& args : cases)
+    runs.push_back(s.start(args));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(cases[i][0] + " " + cases[i][1]);
+    EXPECT_TRUE(ends_within(runs[i], 60)) << "the run waits for the directory";
+    RunResult r = s.finish(runs[i]);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, kBanner + error_report("Directory \".\" is locked by another program."));
+    EXPECT_EQ(file_names(r), (std::vector<std::string>{"QUIRLO.CFG", "QUIRLO.EVN", "QUIRLO.ODD",
+                                                       "QUIRLO.OUT", "a.txt"}));
+    EXPECT_EQ(r.files["QUIRLO.OUT"], "earlier\r\n");
+    EXPECT_EQ(r.files["QUIRLO.ODD"], "earlier\r\n");
+  }
+  close(held);
+}
+
 // Two runs in one directory: each output is one run's whole pages, the
 // last to finish being the one that stays.
 TEST(SafeOutput, ASecondRunDuringTheFirstCorruptsNeither) {
@@ -226,7 +330,8 @@ struct TwoRuns {
 // keeps the second run waiting: the pair left is the second run's, whole.
 TEST(SafeOutput, ASecondTwoSidedRunWaitsForTheFirstsPairToGoIn) {
   TwoRuns t;
-  Started first = t.s.start({"a.txt"}, stalled_before("rename", 1, "QUIRLO.ODD"));
+  Started first =
+      t.s.start({"a.txt"}, stalled_before("rename", 1, "QUIRLO.ODD", "QUIRLO.EVN,QUIRLO.ODD"));
   ASSERT_TRUE(stopped(first));
   ASSERT_TRUE(t.pair_left().first == t.a_pair.first) << "the even pages are not in place yet";
   Started second = t.s.start({"b.txt"});
@@ -257,42 +362,114 @@ TEST(SafeOutput, TwoSidedRunsTogetherLeaveOneRunsPair) {
   }
 }
 
-// SIGINT, SIGTERM and SIGHUP in mid-run: the temporary files go, an earlier
-// run's output stays as it was, and the process ends by that signal.
-TEST(SafeOutput, ASignalInMidRunRemovesTheTemporaryFiles) {
+// A signal that ends the run in mid-run, whichever it is, and SIGKILL too:
+// no new file is left, an earlier run's output stays as it was, and the
+// process ends by that signal. Under temporary names, where the system has
+// no files without names, SIGKILL alone leaves one: nothing can be done in
+// the process then.
+TEST(SafeOutput, ASignalInMidRunLeavesNoNewFile) {
   struct {
     int sig;
     const char* sided;
     const char* stalled;  // the output whose second write the run stops at
   } cases[] = {
-      {SIGINT, "-1", "QUIRLO.OUT"},
-      {SIGTERM, "-1", "QUIRLO.OUT"},
-      {SIGHUP, "-1", "QUIRLO.OUT"},
-      {SIGTERM, "-2", "QUIRLO.ODD"},
+      {SIGINT, "-1", "QUIRLO.OUT"},  {SIGTERM, "-1", "QUIRLO.OUT"}, {SIGHUP, "-1", "QUIRLO.OUT"},
+      {SIGQUIT, "-1", "QUIRLO.OUT"}, {SIGUSR1, "-1", "QUIRLO.OUT"}, {SIGUSR2, "-1", "QUIRLO.OUT"},
+      {SIGALRM, "-1", "QUIRLO.OUT"}, {SIGXCPU, "-1", "QUIRLO.OUT"}, {SIGXFSZ, "-1", "QUIRLO.OUT"},
+      {SIGSEGV, "-1", "QUIRLO.OUT"}, {SIGKILL, "-1", "QUIRLO.OUT"}, {SIGTERM, "-2", "QUIRLO.ODD"},
+      {SIGKILL, "-2", "QUIRLO.ODD"},
+  };
+  for (bool named : {false, true}) {
+    for (const auto& c : cases) {
+      if (named && c.sig == SIGKILL) continue;
+      if (kSanitized && c.sig == SIGSEGV) continue;
+      SCOPED_TRACE(std::string(strsignal(c.sig)) + " " + c.sided + (named ? ", named" : ""));
+      Scratch s;
+      std::map<std::string, std::string> before = {{"QUIRLO.CFG", Config().text()},
+                                                   {"long.txt", long_text()},
+                                                   {"QUIRLO.OUT", "earlier pages\r\n"},
+                                                   {"QUIRLO.EVN", "earlier even pages\r\n"}};
+      for (const auto& [name, content] : before)
+        s.write(name, content);
+      const char* outputs = std::string(c.sided) == "-1" ? "QUIRLO.OUT" : "QUIRLO.EVN,QUIRLO.ODD";
+      Started run =
+          s.start({c.sided, "long.txt"}, stalled_before("write", 2, c.stalled, outputs, named));
+      ASSERT_TRUE(stopped(run));
+      kill(run.pid, c.sig);
+      kill(run.pid, SIGCONT);
+      RunResult r = s.finish(run);
+      EXPECT_EQ(r.status, 128 + c.sig);
+      // The banner went out before the first note; the notes gathered since
+      // go with the process.
+      EXPECT_EQ(r.out, kBanner);
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(r.files == before) << "files left: " << file_names(r).size();
+    }
+  }
+}
+
+// A signal that comes once the outputs are going into place waits, and is
+// then dropped: the run finishes as the run that succeeded, which it is.
+TEST(SafeOutput, ASignalDuringTheCommitLetsTheRunFinish) {
+  struct {
+    int sig;
+    const char* sided;
+    const char* op;
+    const char* stalled;
+    bool named;
+  } cases[] = {
+      {SIGTERM, "-1", "link", "QUIRLO.OUT", false},
+      {SIGINT, "-1", "rename", "QUIRLO.OUT", false},
+      {SIGHUP, "-2", "rename", "QUIRLO.ODD", false},
+      {SIGTERM, "-2", "rename", "QUIRLO.EVN", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(strsignal(c.sig)) + " " + c.sided);
+    SCOPED_TRACE(std::string(strsignal(c.sig)) + " " + c.sided + " before " + c.op + " " +
+                 c.stalled + (c.named ? ", named" : ""));
     Scratch s;
     s.write("QUIRLO.CFG", Config().text());
-    s.write("long.txt", long_text());
-    std::map<std::string, std::string> before = {{"QUIRLO.CFG", Config().text()},
-                                                 {"long.txt", long_text()},
-                                                 {"QUIRLO.OUT", "earlier pages\r\n"},
-                                                 {"QUIRLO.EVN", "earlier even pages\r\n"}};
-    for (const auto& [name, content] : before)
-      s.write(name, content);
-    Started run = s.start({c.sided, "long.txt"}, stalled_before("write", 2, c.stalled));
+    s.write("a.txt", "the pages\n");
+    RunResult clean = s.run({c.sided, "a.txt"});
+    ASSERT_EQ(clean.status, 0);
+    for (const char* name : {"QUIRLO.OUT", "QUIRLO.EVN", "QUIRLO.ODD"})
+      s.write(name, "earlier\r\n");
+    const char* outputs = std::string(c.sided) == "-1" ? "QUIRLO.OUT" : "QUIRLO.EVN,QUIRLO.ODD";
+    Started run = s.start({c.sided, "a.txt"}, stalled_before(c.op, 1, c.stalled, outputs, c.named));
     ASSERT_TRUE(stopped(run));
     kill(run.pid, c.sig);
     kill(run.pid, SIGCONT);
     RunResult r = s.finish(run);
-    EXPECT_EQ(r.status, 128 + c.sig);
-    // The banner went out before the first note; the notes gathered since go
-    // with the process.
-    EXPECT_EQ(r.out, kBanner);
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(r.files == before) << "files left: " << file_names(r).size();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, clean.out);
+    EXPECT_EQ(r.err, clean.err);
+    std::map<std::string, std::string> left = clean.files;
+    if (std::string(c.sided) == "-1") {
+      left["QUIRLO.EVN"] = left["QUIRLO.ODD"] = "earlier\r\n";
+    } else {
+      left["QUIRLO.OUT"] = "earlier\r\n";
+    }
+    EXPECT_TRUE(r.files == left) << "files left: " << file_names(r).size();
   }
+}
+
+// Started with SIGHUP ignored, as nohup starts it, the run keeps it
+// ignored: it finishes after one.
+TEST(SafeOutput, ARunStartedUnderNohupFinishesAfterASighup) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("long.txt", long_text());
+  RunResult clean = s.run({"long.txt"});
+  ASSERT_EQ(clean.status, 0);
+  Launch nohup = stalled_before("write", 2, "QUIRLO.OUT");
+  nohup.ignored = {SIGHUP};
+  Started run = s.start({"long.txt"}, nohup);
+  ASSERT_TRUE(stopped(run));
+  kill(run.pid, SIGHUP);
+  kill(run.pid, SIGCONT);
+  RunResult r = s.finish(run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, clean.out);
+  EXPECT_TRUE(r.files == clean.files);
 }
 
 // A closed standard descriptor is taken by /dev/null before any file is

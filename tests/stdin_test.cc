@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -52,19 +51,6 @@ std::string long_text() {
   for (int i = 0; i < 4000; ++i)
     text += std::to_string(i) + "\t" + sample_text(static_cast<size_t>(i % 170)) + "\n";
   return text;
-}
-
-// The names in dir.
-std::vector<std::string> names_in(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (struct dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  return names;
 }
 
 // Starts quirlo with args in s, spool files made in tmp, standard input the

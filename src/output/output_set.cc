@@ -36,6 +36,9 @@ PageSink* open_text(OutputSet& set) {
   } else if (set.files == 1) {
     set.streams[kEvenSide] = set.streams[kOddSide] = open_output(set.names[0]);
   } else {
+    // Both are made before either is begun: the pair goes together.
+    const char* const pair[] = {set.names[0], set.names[1]};
+    plan_outputs(pair, 2);
     set.streams[kEvenSide] = open_output(set.names[0]);
     set.streams[kOddSide] = open_output(set.names[1]);
   }

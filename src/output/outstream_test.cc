@@ -7,7 +7,6 @@
 #include <cstring>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -67,19 +66,7 @@ class OutStreamTest : public testing::Test {
   }
 
   // The names in the directory, temporary ones included, sorted.
-  std::vector<std::string> names_left() const {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir_.dir().c_str())) {
-      while (struct dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
-          names.push_back(e->d_name);
-        }
-      }
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> names_left() const { return names_in(dir_.dir()); }
 
   // The stream keeps the name, so it has to outlive it.
   OutStream* open(const char* name) {

@@ -45,9 +45,6 @@ void remove_file(const char* path);
 // Whether anything of that name exists.
 bool file_exists(const char* path);
 
-// Whether path itself (not what a link points to) is a directory.
-bool is_directory(const char* path);
-
 // A file's modification time as packed DOS date and time, in local time,
 // clamped to Jan/01/1980, 00:00 .. Dec/31/2107, 23:59.
 struct FileInfo {
@@ -85,6 +82,11 @@ void pack_dos_time(int64_t seconds, uint16_t* date, uint16_t* time);
 // The length of path's directory part, up to and including its last "/"; 0
 // when it has none. On POSIX no other character separates directories.
 size_t dir_part_length(const char* path);
+
+// Copies the directory of path into dir, NUL-terminated: its directory part,
+// or "." when it has none. Returns false, dir empty, when it does not fit in
+// cap bytes.
+bool dir_name(const char* path, char* dir, size_t cap);
 
 // Copies the directory of the running executable, ending in "/", into dst.
 // Returns false, dst empty, when it cannot be found or does not fit.

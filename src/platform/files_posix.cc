@@ -70,11 +70,6 @@ bool file_exists(const char* path) {
   return access(path, F_OK) == 0;
 }
 
-bool is_directory(const char* path) {
-  struct stat st;
-  return lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 namespace {
 
 int64_t nanoseconds(const struct timespec& t) {
@@ -132,6 +127,19 @@ void pack_dos_time(int64_t seconds, uint16_t* date, uint16_t* time) {
 size_t dir_part_length(const char* path) {
   const char* slash = std::strrchr(path, '/');
   return slash != nullptr ? static_cast<size_t>(slash - path + 1) : 0;
+}
+
+bool dir_name(const char* path, char* dir, size_t cap) {
+  size_t len = dir_part_length(path);
+  const char* part = len > 0 ? path : ".";
+  size_t n = len > 0 ? len : 1;
+  if (n >= cap) {
+    if (cap > 0) dir[0] = '\0';
+    return false;
+  }
+  std::memcpy(dir, part, n);
+  dir[n] = '\0';
+  return true;
 }
 
 bool executable_dir(char* dst, size_t cap) {

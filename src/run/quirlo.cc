@@ -26,6 +26,9 @@ const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 // incomplete, and says so by its status.
 ExitStatus report_outcome(const OutputSet& outputs, bool produced, bool missed) {
   if (produced) {
+    // A run that has begun to put its outputs into place finishes as the
+    // run that succeeded: a signal that comes from here on is dropped.
+    hold_signals_to_end();
     commit_and_report(outputs);
     return missed ? kExitFileMissing : kExitOk;
   }
@@ -81,11 +84,16 @@ int run_quirlo(int argc, char** argv) {
     // A failed run leaves no output, partial or stale, to be taken for its
     // result.
     release_input_streams();
-    release_outputs(outputs);
     status = end.status;
+    try {
+      release_outputs(outputs);
+    } catch (const EarlyEnd&) {
+      // The directory could not be had to remove them; the report says so.
+    }
   }
   remove_temps();
   // A closing message that nobody could read is no report of success.
   if (!console_flush() && status == kExitOk) status = kExitFatal;
+  drop_held_signals();
   return status;
 }

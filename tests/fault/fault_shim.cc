@@ -3,22 +3,31 @@
 // file name that was opened and the number of the call on that name.
 //
 //   QUIRLO_FAULT_LOG=path       appends "op name\n" for every call on a named
-//                               file (op: open, read, write, close, rename)
+//                               file (op: open, read, write, close, rename,
+//                               link)
 //   QUIRLO_FAULT=op:n:kind:name makes the n-th op (counted from 1, over every
 //                               open of that name) fail, or come up short, or
 //                               stop the process just before it: kind is
 //                               "fail", "short" or "stall"
+//   QUIRLO_FAULT_OUTPUTS=a,b    the names that the files without a name
+//                               (O_TMPFILE) go by, in the order they are
+//                               opened: the outputs they are to become
+//   QUIRLO_FAULT_NO_TMPFILE=1   refuses O_TMPFILE as a file system without it
+//                               does (EOPNOTSUPP), unlogged
 //
 // A failing open, read or write returns -1 with errno EIO (ENOSPC for a
 // write); a failing close closes the file and then returns -1 with EIO, as
 // Linux does when a delayed write fails; a failing rename returns -1 with
-// EIO; renameat2, which swaps an output into place, counts as a rename. A
-// short read or write moves half of the bytes asked for. A stall stops the
-// process (SIGSTOP) and makes the call as usual once it goes on, so that a
-// test can change files or send signals at that very point. Names are
-// compared as the program passed them to open, and a rename goes by its new
-// name; a temporary output, ".NAME.xxxxxx" with six letters or digits, goes
-// by NAME, the name it is to take, which stays the same from run to run.
+// EIO; renameat2, which swaps an output into place, counts as a rename; a
+// failing linkat, which gives a file without a name its name, returns -1
+// with EIO. A short read or write moves half of the bytes asked for. A
+// stall stops the process (SIGSTOP) and makes the call as usual once it goes
+// on, so that a test can change files or send signals at that very point.
+// Names are compared as the program passed them to open, and a rename or a
+// link goes by its new name; a temporary output, ".NAME.xxxxxx" with six
+// letters or digits, goes by NAME, the name it is to take, which stays the
+// same from run to run. Opens of /proc/self/fd/N are neither logged nor
+// counted.
 
 #include <ctype.h>
 #include <dlfcn.h>
@@ -37,8 +46,8 @@ namespace {
 constexpr int kMaxFd = 1024;
 constexpr int kNameSize = 4096;
 
-enum Op { kOpen, kRead, kWrite, kClose, kRename, kOpCount };
-const char* const kOpNames[kOpCount] = {"open", "read", "write", "close", "rename"};
+enum Op { kOpen, kRead, kWrite, kClose, kRename, kLink, kOpCount };
+const char* const kOpNames[kOpCount] = {"open", "read", "write", "close", "rename", "link"};
 enum Kind { kFail, kShort, kStall };
 
 using OpenFn = int (*)(const char*, int, ...);
@@ -48,6 +57,7 @@ using WriteFn = ssize_t (*)(int, const void*, size_t);
 using CloseFn = int (*)(int);
 using RenameFn = int (*)(const char*, const char*);
 using Renameat2Fn = int (*)(int, const char*, int, const char*, unsigned);
+using LinkatFn = int (*)(int, const char*, int, const char*, int);
 
 struct Real {
   OpenFn open;
@@ -59,6 +69,7 @@ struct Real {
   CloseFn close;
   RenameFn rename;
   Renameat2Fn renameat2;
+  LinkatFn linkat;
 };
 
 Real real;
@@ -69,7 +80,10 @@ Op fault_op;
 long fault_call;
 Kind fault_kind;
 char fault_name[kNameSize];
-long calls[kOpCount];  // calls on fault_name so far
+long calls[kOpCount];           // calls on fault_name so far
+char unnamed_names[kNameSize];  // QUIRLO_FAULT_OUTPUTS
+const char* next_unnamed = unnamed_names;
+bool refuse_tmpfile = false;
 
 template <typename F>
 F next_symbol(const char* name) {
@@ -102,6 +116,12 @@ __attribute__((constructor)) void start() {
   real.close = next_symbol<CloseFn>("close");
   real.rename = next_symbol<RenameFn>("rename");
   real.renameat2 = next_symbol<Renameat2Fn>("renameat2");
+  real.linkat = next_symbol<LinkatFn>("linkat");
+  if (const char* names = getenv("QUIRLO_FAULT_OUTPUTS")) {
+    snprintf(unnamed_names, sizeof unnamed_names, "%s", names);
+  }
+  const char* refuse = getenv("QUIRLO_FAULT_NO_TMPFILE");
+  refuse_tmpfile = refuse != nullptr && strcmp(refuse, "1") == 0;
   if (const char* log = getenv("QUIRLO_FAULT_LOG")) {
     log_fd = real.open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   }
@@ -148,19 +168,53 @@ bool hit_path(Op op, const char* path) {
   return hit(op, name);
 }
 
+int fail(int error) {
+  errno = error;
+  return -1;
+}
+
 int opened(int fd, const char* path) {
   if (fd >= 0 && fd < kMaxFd) canonical(path, names[fd]);
+  return fd;
+}
+
+bool is_tmpfile(int flags) {
+  return (flags & O_TMPFILE) == O_TMPFILE;
+}
+
+bool is_proc_fd(const char* path) {
+  return strncmp(path, "/proc/self/fd/", 14) == 0;
+}
+
+// The name that the next file without a name goes by: the next of
+// QUIRLO_FAULT_OUTPUTS, or "(unnamed)" past its end.
+void take_unnamed(char* name) {
+  size_t n = strcspn(next_unnamed, ",");
+  snprintf(name, kNameSize, "%.*s", static_cast<int>(n), next_unnamed);
+  if (n == 0) snprintf(name, kNameSize, "(unnamed)");
+  next_unnamed += next_unnamed[n] == ',' ? n + 1 : n;
+}
+
+// An open as the program made it, by open_fn(path), spoilt when asked.
+template <typename Open>
+int open_call(const char* path, int flags, Open open_fn) {
+  if (is_proc_fd(path)) return opened(open_fn(), "");
+  if (!is_tmpfile(flags)) {
+    if (hit_path(kOpen, path)) return fail(EIO);
+    return opened(open_fn(), path);
+  }
+  if (refuse_tmpfile) return fail(EOPNOTSUPP);
+  char name[kNameSize];
+  take_unnamed(name);
+  if (hit(kOpen, name)) return fail(EIO);
+  int fd = open_fn();
+  if (fd >= 0 && fd < kMaxFd) snprintf(names[fd], kNameSize, "%s", name);
   return fd;
 }
 
 mode_t mode_arg(int flags, va_list args) {
   bool has_mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
   return has_mode ? static_cast<mode_t>(va_arg(args, int)) : 0;
-}
-
-int fail(int error) {
-  errno = error;
-  return -1;
 }
 
 }  // namespace
@@ -172,8 +226,7 @@ int open(const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = mode_arg(flags, args);
   va_end(args);
-  if (hit_path(kOpen, path)) return fail(EIO);
-  return opened(real.open(path, flags, mode), path);
+  return open_call(path, flags, [&] { return real.open(path, flags, mode); });
 }
 
 int open64(const char* path, int flags, ...) {
@@ -181,8 +234,7 @@ int open64(const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = mode_arg(flags, args);
   va_end(args);
-  if (hit_path(kOpen, path)) return fail(EIO);
-  return opened(real.open64(path, flags, mode), path);
+  return open_call(path, flags, [&] { return real.open64(path, flags, mode); });
 }
 
 int openat(int dir, const char* path, int flags, ...) {
@@ -190,8 +242,7 @@ int openat(int dir, const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = mode_arg(flags, args);
   va_end(args);
-  if (hit_path(kOpen, path)) return fail(EIO);
-  return opened(real.openat(dir, path, flags, mode), path);
+  return open_call(path, flags, [&] { return real.openat(dir, path, flags, mode); });
 }
 
 int openat64(int dir, const char* path, int flags, ...) {
@@ -199,8 +250,7 @@ int openat64(int dir, const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = mode_arg(flags, args);
   va_end(args);
-  if (hit_path(kOpen, path)) return fail(EIO);
-  return opened(real.openat64(dir, path, flags, mode), path);
+  return open_call(path, flags, [&] { return real.openat64(dir, path, flags, mode); });
 }
 
 ssize_t read(int fd, void* buf, size_t n) {
@@ -230,6 +280,11 @@ int rename(const char* from, const char* to) {
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
   if (hit_path(kRename, to)) return fail(EIO);
   return real.renameat2(from_dir, from, to_dir, to, flags);
+}
+
+int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) {
+  if (hit_path(kLink, to)) return fail(EIO);
+  return real.linkat(from_dir, from, to_dir, to, flags);
 }
 
 }  // extern "C"
