@@ -248,7 +248,7 @@ TEST(PdfOutput, AFailedWriteEndsTheRunWithItsReportAndLeavesNoPdf) {
     s.write("QUIRLO.CFG", Config().text());
     s.write("a.txt", repeat("a line of text\n", lines));
     Launch launch;
-    launch.max_file_size = 4000;
+    launch.max_file_size = 1500;
     RunResult r = s.finish(s.start({"-pdf", "a.txt"}, launch));
     EXPECT_EQ(visible(r.out), visible(kBanner + error_report("Can't write \"QUIRLO.PDF\".")));
     EXPECT_EQ(r.status, 1);

@@ -54,7 +54,7 @@ class PdfDocument : public testing::Test {
   std::string path() const { return s_.dir() + "/PAGES.PDF"; }
   // Draws each page's lines in rows 0, 1, ... and closes the document.
   void draw(const PageTexts& pages, int columns, int rows, PaperSize paper = kA4) {
-    PdfPages* pdf = open_pdf(name_.c_str(), paper);
+    PdfPages* pdf = open_pdf(name_.c_str(), paper, {"PAGES"});
     set_pdf_grid(pdf, columns, rows);
     for (const std::vector<std::string>& page : pages) {
       for (size_t r = 0; r < page.size(); ++r) {

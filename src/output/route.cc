@@ -19,9 +19,6 @@ OutStream* routes[2] = {nullptr, nullptr};
 // where a page ends.
 PdfPages* document = nullptr;
 int row = 0;
-// A line drawn in parts is drawn whole at its end.
-std::string drawn_lead;
-std::string drawn_text;
 
 void next_rows(int count) {
   row += count;
@@ -100,9 +97,9 @@ void write_captured(PageCapture& captured) {
   captured.pieces.clear();
 }
 
-void open_outputs(int sided, bool pdf) {
+void open_outputs(int sided, bool pdf, const char* title) {
   if (pdf) {
-    document = open_pdf(kPdfName, system_paper());
+    document = open_pdf(kPdfName, system_paper(), {title});
     row = 0;
   } else if (sided == 1) {
     routes[kEvenSide] = routes[kOddSide] = open_output(kOutName);
@@ -151,8 +148,7 @@ void put_body_line(Span lead, Span text, Side side) {
 void put_body_line_start(Span lead, Span text, Side side) {
   if (capture != nullptr) throw CaptureFull{};
   if (document != nullptr) {
-    drawn_lead.assign(lead.chars, lead.len);
-    drawn_text.assign(text.chars, text.len);
+    draw_pdf_line_start(document, row, lead, text);
     return;
   }
   start_line(routes[side], lead);
@@ -161,7 +157,7 @@ void put_body_line_start(Span lead, Span text, Side side) {
 
 void put_body_line_more(Span text, Side side) {
   if (document != nullptr) {
-    drawn_text.append(text.chars, text.len);
+    draw_pdf_line_more(document, text);
     return;
   }
   add_to_line(routes[side], text);
@@ -169,9 +165,8 @@ void put_body_line_more(Span text, Side side) {
 
 void put_body_line_end(Side side) {
   if (document != nullptr) {
-    draw_line({drawn_lead.data(), drawn_lead.size()}, {drawn_text.data(), drawn_text.size()});
-    drawn_lead.clear();
-    drawn_text.clear();
+    draw_pdf_line_end(document);
+    next_rows(1);
     return;
   }
   end_line(routes[side]);

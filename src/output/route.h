@@ -22,9 +22,9 @@ inline constexpr char kPdfName[] = "QUIRLO.PDF";
 inline constexpr const char* kOutputNames[] = {kOutName, kEvenName, kOddName, nullptr};
 
 // Creates the output files of sided printing (1 or 2) and routes both sides
-// to them; with pdf, QUIRLO.PDF alone on the system's paper. Ends the run as
-// open_output and open_pdf do.
-void open_outputs(int sided, bool pdf = false);
+// to them; with pdf, QUIRLO.PDF alone on the system's paper, title the name
+// of its first input. Ends the run as open_output and open_pdf do.
+void open_outputs(int sided, bool pdf = false, const char* title = nullptr);
 
 // The widest line of the pages from here on, in columns: a drawn page is
 // laid out to hold it. Text outputs need no notice.

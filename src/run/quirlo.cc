@@ -44,7 +44,7 @@ ExitStatus run_sequence(int argc, char** argv) {
   format_print_time();
   read_config();
   if (!Settings.Quiet) std::fputs(kBanner, stdout);
-  open_outputs(Settings.Sided, Settings.Pdf);
+  open_outputs(Settings.Sided, Settings.Pdf, file_arg < argc ? argv[file_arg] : nullptr);
   bool produced = false;
   for (int i = file_arg; i < argc; ++i) {
     require_name_fits(std::strlen(argv[i]), kMaxPath);
