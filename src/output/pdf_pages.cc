@@ -13,6 +13,7 @@
 #include "output/page_chars.h"
 #include "output/pdf_objects.h"
 #include "output/sizes.h"
+#include "settings/settings.h"
 #include "text/columns.h"
 #include "text/strings.h"
 
@@ -32,8 +33,9 @@ constexpr double kLeastShift = 0.0005;
 // whole width needs.
 constexpr size_t kHeldPieceSize = 256 * 1024;
 
-// White space that may turn out to end a line too long to hold is kept back
-// up to this many bytes; past it, it is drawn as it comes.
+// White space other than blanks that may turn out to end a line too long to
+// hold is kept back up to this many characters; past it, it is drawn as it
+// comes.
 constexpr size_t kHeldWhiteLimit = 1024 * 1024;
 
 // Room around a form object's glyphs: accents and wide glyphs reach past
@@ -42,15 +44,30 @@ constexpr double kFormMargin = 4;  // in font sizes
 
 const char kCreator[] = "QUIRLO 1.4";
 
+// Gaps of up to this many columns have their shift written once.
+constexpr int kGapTexts = 32;
+
 // How a line is being drawn into a content stream.
 struct Ink {
   std::string* ops;
   int column = 0;        // of the next character
   int kept_columns = 0;  // up to the end of the last character that is no white space
   double pen = 0;        // the text position, in thousandths of the size from the line's start
+  int pen_column = 0;    // the column that pen is at the start of, or -1
   bool in_array = false;
   bool in_string = false;
-  std::string white;  // the white space after kept_columns, not drawn yet
+  // The columns of white space other than blanks (CR, VT, FF) after
+  // kept_columns: they show as placeholders, unless they end the line.
+  std::vector<int> white;
+};
+
+// What a one-byte character of one column is drawn as, learnt at its first
+// use on a page: the common case, drawn without a look at its font.
+struct ByteGlyph {
+  bool known;
+  bool plain;  // in the monospace font, as wide as a column, its own text
+  char code[4];
+  uint8_t code_len;
 };
 
 }  // namespace
@@ -62,6 +79,7 @@ struct PdfPage {
   std::string line;  // the ops of the line being drawn
   std::string packed;
   std::vector<uint32_t> forms;  // drawn on the page, for its resources
+  ByteGlyph bytes[256] = {};
   bool in_text = false;
   uint32_t font = kNoFont;
   int last_row = kNoRow;
@@ -80,6 +98,7 @@ struct PdfPages {
   int columns;
   double cell_units;  // the width of a column, in thousandths of the size
   std::string font_size;
+  std::string gap_text[kGapTexts];  // the shift of a gap of so many columns
   PdfPage* own;    // the page that the writing thread draws
   // A line drawn in pieces.
   Ink held;
@@ -165,6 +184,26 @@ void select_font(const PdfPages* pdf, Ink& ink, uint32_t& current, uint32_t font
   current = font;
 }
 
+// Moves the pen to column at.
+void move_pen(const PdfPages* pdf, Ink& ink, int at) {
+  if (ink.pen_column == at) return;
+  open_array(ink);
+  close_string(ink);
+  int gap = at - ink.pen_column;
+  if (ink.pen_column >= 0 && gap > 0 && gap < kGapTexts) {
+    *ink.ops += pdf->gap_text[gap];
+  } else {
+    double shift = ink.pen - at * pdf->cell_units;
+    if (std::abs(shift) <= kLeastShift) {
+      ink.pen_column = at;
+      return;
+    }
+    append_real(*ink.ops, shift);
+  }
+  ink.pen = at * pdf->cell_units;
+  ink.pen_column = at;
+}
+
 // Draws glyph g for code with its origin at column at.
 void draw_glyph(const PdfPages* pdf, Ink& ink, uint32_t& font, PdfGlyph g, char32_t code, int at) {
   select_font(pdf, ink, font, glyph_font(g));
@@ -175,17 +214,12 @@ void draw_glyph(const PdfPages* pdf, Ink& ink, uint32_t& font, PdfGlyph g, char3
     append_utf16(*ink.ops, code);
     *ink.ops += ">>>BDC\n";
   }
-  double target = at * pdf->cell_units;
-  double shift = ink.pen - target;
-  if (std::abs(shift) > kLeastShift) {
-    open_array(ink);
-    close_string(ink);
-    append_real(*ink.ops, shift);
-    ink.pen = target;
-  }
+  move_pen(pdf, ink, at);
   open_string(ink);
   append_code(*ink.ops, glyph_index(g));
-  ink.pen += glyph_width(pdf->fonts, g);
+  double width = glyph_width(pdf->fonts, g);
+  ink.pen += width;
+  ink.pen_column = width == pdf->cell_units ? at + 1 : -1;
   if (other_text) {
     close_array(ink);
     *ink.ops += "EMC\n";
@@ -207,20 +241,61 @@ void draw_char(const PdfPages* pdf, Ink& ink, uint32_t& font, PageChar c) {
 }
 
 void draw_white(const PdfPages* pdf, Ink& ink, uint32_t& font) {
-  for (size_t i = 0; i < ink.white.size(); ++i)
-    draw_char(pdf, ink, font, page_char(ink.white.data() + i, 1));
+  int column = ink.column;
+  for (int at : ink.white) {
+    ink.column = at;
+    draw_char(pdf, ink, font, {kControlPlaceholder, 1, 1});
+  }
+  ink.column = column;
   ink.white.clear();
+}
+
+ByteGlyph learn_byte(const PdfPages* pdf, unsigned char byte) {
+  char c = static_cast<char>(byte);
+  PageChar pc = page_char(&c, 1);
+  PdfGlyph g = glyph_of(pdf->fonts, pc.code);
+  ByteGlyph b{};
+  b.known = true;
+  b.plain = glyph_font(g) == 0 && (g & kPdfOtherText) == 0 &&
+            glyph_width(pdf->fonts, g) == pdf->cell_units;
+  std::string code;
+  append_code(code, glyph_index(g));
+  std::copy(code.begin(), code.end(), b.code);
+  b.code_len = static_cast<uint8_t>(code.size());
+  return b;
 }
 
 // Draws text from the ink's column on; white space is held back until a
 // character that is none follows it.
-void draw_text(const PdfPages* pdf, Ink& ink, uint32_t& font, Span text) {
+void draw_text(PdfPage* page, Ink& ink, uint32_t& font, Span text) {
+  const PdfPages* pdf = page->pdf;
+  bool one_byte_all = !Settings.Utf8;
   for (size_t i = 0; i < text.len;) {
+    auto byte = static_cast<unsigned char>(text.chars[i]);
+    if (byte == ' ') {
+      ++ink.column;
+      ++i;
+      continue;
+    }
     if (is_white(text.chars[i])) {
-      ink.white += text.chars[i++];
+      ink.white.push_back(ink.column++);
+      ++i;
       continue;
     }
     if (!ink.white.empty()) draw_white(pdf, ink, font);
+    if (byte < 0x80 || one_byte_all) {
+      ByteGlyph& b = page->bytes[byte];
+      if (!b.known) b = learn_byte(pdf, byte);
+      if (b.plain && font == 0 && ink.pen_column == ink.column) {
+        open_string(ink);
+        ink.ops->append(b.code, b.code_len);
+        ink.pen += pdf->cell_units;
+        ink.pen_column = ++ink.column;
+        ink.kept_columns = ink.column;
+        ++i;
+        continue;
+      }
+    }
     PageChar c = page_char(text.chars + i, text.len - i);
     i += c.bytes;
     draw_char(pdf, ink, font, c);
@@ -301,7 +376,7 @@ void end_held_piece(PdfPages* pdf) {
 }
 
 void draw_held(PdfPages* pdf, Span text) {
-  draw_text(pdf, pdf->held, pdf->held_font, text);
+  draw_text(pdf->own, pdf->held, pdf->held_font, text);
   if (pdf->held.white.size() > kHeldWhiteLimit) draw_white(pdf, pdf->held, pdf->held_font);
   if (pdf->held_ops.size() >= kHeldPieceSize) {
     end_held_piece(pdf);
@@ -405,6 +480,10 @@ void set_pdf_grid(PdfPages* pdf, int columns, int rows) {
   // past the grid's edge.
   pdf->font_size.clear();
   append_fine(pdf->font_size, std::floor(pdf->grid.font_size * 1e6) / 1e6);
+  for (int gap = 1; gap < kGapTexts; ++gap) {
+    pdf->gap_text[gap].clear();
+    append_real(pdf->gap_text[gap], -gap * pdf->cell_units);
+  }
 }
 
 PdfPage* new_pdf_page(PdfPages* pdf) {
@@ -426,8 +505,8 @@ void build_pdf_line(PdfPage* page, int row, Span lead, Span text) {
   page->line.clear();
   Ink ink;
   ink.ops = &page->line;
-  draw_text(pdf, ink, page->font, lead);
-  draw_text(pdf, ink, page->font, text);
+  draw_text(page, ink, page->font, lead);
+  draw_text(page, ink, page->font, text);
   close_array(ink);
   if (page->line.empty()) return;
   place_line(page, row, squeeze_of(pdf, ink.kept_columns));
