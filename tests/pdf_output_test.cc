@@ -169,8 +169,9 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
   s.write("QUIRLO.CFG", c.text());
   // A wide character takes two columns, a combining accent none (it goes over
   // the letter before it); a byte that begins no character one, as a
-  // placeholder. The monospace font lacks the wide characters (they show as
-  // its empty box) and U+01C4, which another font draws.
+  // placeholder. Wide characters follow each other without a blank between
+  // them, as they are written. The monospace font lacks the wide characters
+  // and U+01C4, which another font draws (or, without one, its empty box).
   s.write("a.txt", "abc \u65E5\u672C x\ncafe\u0301 \u2554\u2550\u2557 y\n\xFF z\n\u01C4 w\n");
   ASSERT_EQ(s.run({"-utf8", "-pdf", "a.txt"}).status, 0);
   std::string path = s.dir() + "/QUIRLO.PDF";
@@ -181,8 +182,7 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
   };
   const Expected expected[] = {
       {"abc", 0},
-      {"\u65E5", 4},
-      {"\u672C", 6},
+      {"\u65E5\u672C", 4},
       {"x", 9},
       {"cafe", 0},
       {"\u0301", 3},
@@ -202,12 +202,8 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
     ASSERT_NE(w, words.end()) << e.text;
     EXPECT_NEAR(w->x_min - abc.x_min, e.column * cell, 0.01) << e.text;
   }
-  std::vector<std::string> fonts = pdf_font_names(path);
-  EXPECT_EQ(std::count_if(
-                fonts.begin(), fonts.end(),
-                [](const std::string& f) { return f.find("DejaVuSansMono") == std::string::npos; }),
-            1)
-      << "one font besides the monospace one";
+  for (const PdfFontRow& f : pdf_fonts(path))
+    EXPECT_TRUE(f.embedded && f.subset && f.unicode) << f.name;
 }
 
 TEST(PdfOutput, AFailedReadOfThePaperFileEndsTheRunBeforeThePdfIsBegun) {

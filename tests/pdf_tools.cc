@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -201,4 +203,51 @@ PageTexts layout_normalised(PageTexts pages) {
     lines = kept;
   }
   return pages;
+}
+
+bool pdf_is_sound(const std::string& path, std::string* report) {
+  try {
+    *report = output_of("qpdf --check " + shell_quote(path));
+  } catch (const std::runtime_error& e) {
+    *report = e.what();
+    return false;
+  }
+  return report->find("No syntax or stream encoding errors") != std::string::npos;
+}
+
+std::vector<PdfFontRow> pdf_fonts(const std::string& path) {
+  std::istringstream table(output_of("pdffonts " + shell_quote(path)));
+  std::vector<PdfFontRow> rows;
+  std::string line;
+  // Two lines of headings, then one line per font: name, type words,
+  // encoding, then emb, sub, uni and the object number.
+  for (int i = 0; std::getline(table, line); ++i) {
+    if (i < 2) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;)
+      w.push_back(word);
+    if (w.size() < 6) continue;
+    size_t n = w.size();
+    rows.push_back({w[0], w[n - 5] == "yes", w[n - 4] == "yes", w[n - 3] == "yes"});
+  }
+  return rows;
+}
+
+PdfRender pdf_render(const std::string& path, int page) {
+  std::string p = std::to_string(page);
+  std::string root = path + ".render";
+  output_of("pdftoppm -gray -r 72 -f " + p + " -l " + p + " -singlefile " + shell_quote(path) +
+            " " + shell_quote(root));
+  std::ifstream file(root + ".pgm", std::ios::binary);
+  std::string pgm((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::remove((root + ".pgm").c_str());
+  PdfRender r;
+  std::istringstream in(pgm);
+  std::string magic;
+  int max = 0;
+  in >> magic >> r.width >> r.height >> max;
+  in.get();
+  r.pixels = pgm.substr(static_cast<size_t>(in.tellg()));
+  return r;
 }

@@ -51,4 +51,22 @@ struct PdfPageBox {
 // pdftotext -bbox: every word of every page, and the size of each page.
 std::vector<PdfWord> pdf_words(const std::string& path, std::vector<PdfPageBox>* pages = nullptr);
 
+// qpdf --check: whether it found the file sound; its report in *report.
+bool pdf_is_sound(const std::string& path, std::string* report);
+
+// pdffonts: one row per font, whether it is embedded, a subset, and has a
+// map back to Unicode.
+struct PdfFontRow {
+  std::string name;
+  bool embedded, subset, unicode;
+};
+std::vector<PdfFontRow> pdf_fonts(const std::string& path);
+
+// A page (from 1) rendered by pdftoppm at 72 dpi in grey, a byte a pixel.
+struct PdfRender {
+  int width = 0, height = 0;
+  std::string pixels;
+};
+PdfRender pdf_render(const std::string& path, int page);
+
 #endif  // QUIRLO_TESTS_PDF_TOOLS_H_

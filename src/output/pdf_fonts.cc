@@ -14,6 +14,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 #include FT_ADVANCES_H
+#include FT_CID_H
 #include <hb-subset.h>
 #include <hb.h>
 
@@ -41,15 +42,29 @@ constexpr size_t kCmapSection = 100;
 
 constexpr int kSubsetTagLength = 6;
 
+// A font's glyphs are named in the content streams by their codes: the
+// glyph index, or, in a CFF font keyed by CIDs, the glyph's CID.
+constexpr size_t kCodes = size_t{1} << kPdfGlyphBits;
+
 struct EmbeddedFont {
   uint32_t key;  // 0 the monospace font, else 1 + its place in fontconfig's list
   std::string path;
   FT_Face face = nullptr;
+  bool cff;       // outlines in a CFF table, else TrueType
+  bool cid_keyed; // CFF keyed by CIDs
   double units_per_em;
-  std::vector<double> widths;     // per glyph, in thousandths of the size
-  std::vector<char32_t> text_of;  // per glyph: the first character it is the glyph of
-  std::vector<uint64_t> used;     // per glyph, a bit
+  std::vector<double> widths;     // per code used, in thousandths of the size
+  std::vector<char32_t> text_of;  // per code: the first character it is the glyph of
+  std::vector<uint64_t> used;     // per code, a bit
+  std::vector<uint16_t> glyph_of_code;  // of a font keyed by CIDs
 };
+
+uint32_t code_of(const EmbeddedFont& f, FT_UInt index) {
+  if (!f.cid_keyed) return index;
+  FT_UInt cid = 0;
+  if (FT_Get_CID_From_Glyph_Index(f.face, index, &cid) != 0 || cid >= kCodes) return 0;
+  return cid;
+}
 
 }  // namespace
 
@@ -64,6 +79,7 @@ struct PdfFonts {
   std::unique_ptr<std::atomic<uint32_t>[]> table;
   std::unordered_map<char32_t, PdfGlyph> beyond_table;
   FontMetrics metrics;
+  double cell;  // the monospace font's advance, in thousandths
 };
 
 namespace {
@@ -96,25 +112,22 @@ bool has_table(FT_Face face, FT_ULong tag) {
 
 void read_glyph_tables(EmbeddedFont& f) {
   FT_Face face = f.face;
-  auto glyphs = static_cast<size_t>(face->num_glyphs);
-  std::vector<FT_Fixed> advances(glyphs);
-  if (FT_Get_Advances(face, 0, static_cast<FT_UInt>(glyphs), FT_LOAD_NO_SCALE,
-                      advances.data()) != 0) {
-    std::fill(advances.begin(), advances.end(), 0);
+  FT_Bool cid_keyed = 0;
+  f.cid_keyed = f.cff && FT_Get_CID_Is_Internally_CID_Keyed(face, &cid_keyed) == 0 && cid_keyed;
+  size_t codes = f.cid_keyed ? kCodes : static_cast<size_t>(face->num_glyphs);
+  if (f.cid_keyed) {
+    f.glyph_of_code.assign(codes, 0);
+    for (FT_UInt g = 0; g < static_cast<FT_UInt>(face->num_glyphs); ++g)
+      f.glyph_of_code[code_of(f, g)] = static_cast<uint16_t>(g);
   }
-  f.widths.resize(glyphs);
-  for (size_t g = 0; g < glyphs; ++g) {
-    // Written a little short, if at all, so that no line reaches past the
-    // grid's edge.
-    double w = static_cast<double>(advances[g]) * 1000 / f.units_per_em;
-    f.widths[g] = std::floor(w * 1e6) / 1e6;
-  }
-  f.text_of.assign(glyphs, 0);
+  f.widths.assign(codes, 0);
+  f.text_of.assign(codes, 0);
   FT_UInt g = 0;
   for (FT_ULong c = FT_Get_First_Char(face, &g); g != 0; c = FT_Get_Next_Char(face, c, &g)) {
-    if (g < glyphs && f.text_of[g] == 0) f.text_of[g] = static_cast<char32_t>(c);
+    uint32_t code = code_of(f, g);
+    if (code < codes && f.text_of[code] == 0) f.text_of[code] = static_cast<char32_t>(c);
   }
-  f.used.assign((glyphs + 63) / 64, 0);
+  f.used.assign((codes + 63) / 64, 0);
 }
 
 // Opens the font as one of the document's; null when it is no TrueType font
@@ -123,7 +136,8 @@ EmbeddedFont* open_font(PdfFonts* fonts, uint32_t key, const std::string& path, 
   FT_Face face = nullptr;
   if (FT_New_Face(fonts->library, path.c_str(), index, &face) != 0) return nullptr;
   if (!FT_IS_SFNT(face) || !FT_IS_SCALABLE(face) || face->num_glyphs <= 0 ||
-      face->num_glyphs > (1 << kPdfGlyphBits) || !has_table(face, TTAG_glyf) ||
+      face->num_glyphs > (1 << kPdfGlyphBits) ||
+      !(has_table(face, TTAG_glyf) || has_table(face, TTAG_CFF)) ||
       FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
     FT_Done_Face(face);
     return nullptr;
@@ -132,14 +146,22 @@ EmbeddedFont* open_font(PdfFonts* fonts, uint32_t key, const std::string& path, 
   f->key = key;
   f->path = path;
   f->face = face;
+  f->cff = !has_table(face, TTAG_glyf);
   f->units_per_em = face->units_per_EM;
   read_glyph_tables(*f);
   return f;
 }
 
-PdfGlyph glyph_in(PdfFonts* fonts, size_t slot, FT_UInt index, char32_t code) {
+PdfGlyph glyph_in(PdfFonts* fonts, size_t slot, FT_UInt glyph, char32_t code, int columns) {
   EmbeddedFont& f = *fonts->slots[slot];
-  f.used[index / 64] |= uint64_t{1} << (index % 64);
+  uint32_t index = code_of(f, glyph);
+  uint64_t bit = uint64_t{1} << (index % 64);
+  // The document states a glyph as wide as the columns of its character, so
+  // that a reader finds the blanks between characters where the grid has
+  // them: a wide character's glyph is as wide as two columns, an accent's
+  // none.
+  if ((f.used[index / 64] & bit) == 0) f.widths[index] = columns * fonts->cell;
+  f.used[index / 64] |= bit;
   PdfGlyph g = static_cast<PdfGlyph>(slot) << kPdfFontShift | index;
   return f.text_of[index] == code ? g : g | kPdfOtherText;
 }
@@ -186,15 +208,15 @@ size_t fallback_for(PdfFonts* fonts, char32_t code) {
 
 // The monospace font's glyph, else a fallback font's, else the monospace
 // font's empty box. REQUIRES: the lock is held.
-PdfGlyph look_up(PdfFonts* fonts, char32_t code) {
+PdfGlyph look_up(PdfFonts* fonts, char32_t code, int columns) {
   FT_UInt index = FT_Get_Char_Index(fonts->slots[0]->face, code);
-  if (index != 0) return glyph_in(fonts, 0, index, code);
+  if (index != 0) return glyph_in(fonts, 0, index, code, columns);
   size_t slot = fallback_for(fonts, code);
   if (slot < kMaxFonts) {
     index = FT_Get_Char_Index(fonts->slots[slot]->face, code);
-    if (index != 0) return glyph_in(fonts, slot, index, code);
+    if (index != 0) return glyph_in(fonts, slot, index, code, columns);
   }
-  return glyph_in(fonts, 0, 0, code) | kPdfOtherText;
+  return glyph_in(fonts, 0, 0, code, columns) | kPdfOtherText;
 }
 
 FontMetrics metrics_of(const EmbeddedFont& f) {
@@ -247,8 +269,9 @@ std::string subset_program(const EmbeddedFont& f) {
   hb_subset_input_t* input = hb_subset_input_create_or_fail();
   require_memory(input);
   hb_set_t* glyphs = hb_subset_input_glyph_set(input);
-  for (size_t g = 0; g < f.widths.size(); ++g) {
-    if (is_used(f, g)) hb_set_add(glyphs, static_cast<hb_codepoint_t>(g));
+  for (size_t code = 0; code < f.widths.size(); ++code) {
+    if (!is_used(f, code)) continue;
+    hb_set_add(glyphs, f.cid_keyed ? f.glyph_of_code[code] : static_cast<hb_codepoint_t>(code));
   }
   hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "hdmx",
@@ -358,7 +381,7 @@ std::string descriptor(const EmbeddedFont& f, const std::string& name, bool mono
   append_real(s, face->descender * k);
   s += "/CapHeight ";
   append_real(s, cap * k);
-  s += "/StemV 80/FontFile2 ";
+  s += f.cff ? "/StemV 80/FontFile3 " : "/StemV 80/FontFile2 ";
   append_int(s, program);
   s += " 0 R>>\nendobj\n";
   return s;
@@ -370,7 +393,7 @@ uint32_t write_font(const EmbeddedFont& f, PdfObjects& pdf, PdfDeflater* deflate
   std::string name = base_font_name(f);
   std::string program = subset_program(f);
   std::string packed;
-  std::string extra = "/Length1 " + std::to_string(program.size());
+  std::string extra = f.cff ? "/Subtype/OpenType" : "/Length1 " + std::to_string(program.size());
   std::string dict = stream_dict(deflater, program, packed, extra.c_str());
   uint32_t file = put_stream_object(pdf, dict, packed.data(), packed.size());
 
@@ -378,11 +401,12 @@ uint32_t write_font(const EmbeddedFont& f, PdfObjects& pdf, PdfDeflater* deflate
   put_pdf(pdf, descriptor(f, name, monospace, file));
 
   uint32_t cid = begin_pdf_object(pdf);
-  std::string s = "<</Type/Font/Subtype/CIDFontType2/BaseFont/" + name +
+  std::string s = std::string("<</Type/Font/Subtype/") +
+                  (f.cff ? "CIDFontType0" : "CIDFontType2") + "/BaseFont/" + name +
                   "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"
                   "/FontDescriptor ";
   append_int(s, desc);
-  s += " 0 R/W" + width_array(f) + "/CIDToGIDMap/Identity>>\nendobj\n";
+  s += " 0 R/W" + width_array(f) + (f.cff ? "" : "/CIDToGIDMap/Identity") + ">>\nendobj\n";
   put_pdf(pdf, s);
 
   std::string cmap = to_unicode_cmap(f);
@@ -423,6 +447,9 @@ PdfFonts* open_pdf_fonts() {
   fonts->slots[0] = mono;
   fonts->slot_count = 1;
   fonts->metrics = metrics_of(*mono);
+  // Written a little short, if at all, so that no line reaches past the
+  // grid's edge.
+  fonts->cell = std::floor(fonts->metrics.advance * 1e9) / 1e6;
   fonts->table.reset(new std::atomic<uint32_t>[kTableEnd]);
   for (char32_t c = 0; c < kTableEnd; ++c)
     fonts->table[c].store(0, std::memory_order_relaxed);
@@ -444,7 +471,7 @@ FontMetrics monospace_metrics(const PdfFonts* fonts) {
   return fonts->metrics;
 }
 
-PdfGlyph glyph_of(PdfFonts* fonts, char32_t code) {
+PdfGlyph glyph_of(PdfFonts* fonts, char32_t code, int columns) {
   if (code < kTableEnd) {
     uint32_t known = fonts->table[code].load(std::memory_order_acquire);
     if (known != 0) return known & ~kKnown;
@@ -453,13 +480,13 @@ PdfGlyph glyph_of(PdfFonts* fonts, char32_t code) {
   if (code < kTableEnd) {
     uint32_t known = fonts->table[code].load(std::memory_order_relaxed);
     if (known != 0) return known & ~kKnown;
-    PdfGlyph g = look_up(fonts, code);
+    PdfGlyph g = look_up(fonts, code, columns);
     fonts->table[code].store(g | kKnown, std::memory_order_release);
     return g;
   }
   auto at = fonts->beyond_table.find(code);
   if (at != fonts->beyond_table.end()) return at->second;
-  PdfGlyph g = look_up(fonts, code);
+  PdfGlyph g = look_up(fonts, code, columns);
   fonts->beyond_table.emplace(code, g);
   return g;
 }
@@ -469,8 +496,7 @@ double glyph_width(const PdfFonts* fonts, PdfGlyph g) {
 }
 
 double cell_width_units(const PdfFonts* fonts) {
-  const EmbeddedFont& mono = *fonts->slots[0];
-  return mono.widths[FT_Get_Char_Index(mono.face, '0')];
+  return fonts->cell;
 }
 
 void append_font_name(const PdfFonts* fonts, std::string& s, uint32_t slot) {

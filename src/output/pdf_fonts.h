@@ -53,9 +53,9 @@ void free_pdf_fonts(PdfFonts* fonts);
 
 FontMetrics monospace_metrics(const PdfFonts* fonts);
 
-// The glyph that draws code, looked up once for each code point. Safe to call
-// from several threads.
-PdfGlyph glyph_of(PdfFonts* fonts, char32_t code);
+// The glyph that draws code, a character of columns columns, looked up once
+// for each code point. Safe to call from several threads.
+PdfGlyph glyph_of(PdfFonts* fonts, char32_t code, int columns);
 
 // The advance of g in thousandths of the font size, as the document states it.
 double glyph_width(const PdfFonts* fonts, PdfGlyph g);

@@ -123,7 +123,8 @@ void begin_pdf_objects(PdfObjects& pdf, OutStream* out) {
   pdf.log_used = 0;
   // The comment of bytes above 127 tells a transfer program that the file
   // is binary.
-  put_pdf(pdf, "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
+  // 1.6 for fonts embedded as OpenType.
+  put_pdf(pdf, "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n");
 }
 
 uint64_t pdf_position(const PdfObjects& pdf) {

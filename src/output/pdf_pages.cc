@@ -231,7 +231,7 @@ void draw_glyph(const PdfPages* pdf, Ink& ink, uint32_t& font, PdfGlyph g, char3
 // positions.
 void draw_char(const PdfPages* pdf, Ink& ink, uint32_t& font, PageChar c) {
   if (c.code != U' ') {
-    PdfGlyph g = glyph_of(pdf->fonts, c.code);
+    PdfGlyph g = glyph_of(pdf->fonts, c.code, c.columns);
     // A character of no columns (a combining accent) goes over the one
     // before it, as on a terminal.
     int at = c.columns == 0 && ink.column > 0 ? ink.column - 1 : ink.column;
@@ -253,7 +253,7 @@ void draw_white(const PdfPages* pdf, Ink& ink, uint32_t& font) {
 ByteGlyph learn_byte(const PdfPages* pdf, unsigned char byte) {
   char c = static_cast<char>(byte);
   PageChar pc = page_char(&c, 1);
-  PdfGlyph g = glyph_of(pdf->fonts, pc.code);
+  PdfGlyph g = glyph_of(pdf->fonts, pc.code, pc.columns);
   ByteGlyph b{};
   b.known = true;
   b.plain = glyph_font(g) == 0 && (g & kPdfOtherText) == 0 &&
