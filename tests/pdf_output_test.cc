@@ -3,6 +3,7 @@
 // included; every glyph lies inside the paper less its border.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -250,4 +251,72 @@ TEST(PdfOutput, AFailedWriteEndsTheRunWithItsReportAndLeavesNoPdf) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.files.size(), 2u) << "only QUIRLO.CFG and a.txt are left";
   }
+}
+
+// A line that a CR keeps whole is drawn in pieces as it is read, and a page
+// is written when it ends: neither a 100 MB line nor 100,000 pages take more
+// than a few megabytes.
+TEST(PdfOutput, AHeldLineOf100MegabytesAnd100000PagesNeedFewMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory would be measured";
+#endif
+  constexpr size_t kBlock = 1'000'000;
+  const std::string block = sample_text(kBlock);
+  struct Case {
+    const char* name;
+    int blocks;        // of the held line
+    int form_feeds;    // one page each
+    int pages;
+  } cases[] = {
+      {"a held line of 100 MB", 100, 0, 1},
+      {"100,000 pages", 0, 100'000, 100'001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    // A CR right after the text width of 75 keeps the line whole.
+    Config config;
+    config.PageWidth = "75";
+    s.write("QUIRLO.CFG", config.text());
+    {
+      std::FILE* f = std::fopen((s.dir() + "/a.txt").c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      if (c.blocks > 0) std::fputs((std::string(75, 'x') + "\r").c_str(), f);
+      for (int i = 0; i < c.blocks; ++i)
+        std::fwrite(block.data(), 1, block.size(), f);
+      for (int i = 0; i < c.form_feeds; ++i)
+        std::fputs("\f\n", f);
+      std::fputs("end\n", f);
+      std::fclose(f);
+    }
+    RunResult r = s.finish(s.start({"-q", "-pdf", "a.txt"}));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_LT(r.max_rss_kb, 16 * 1024);
+    std::string path = s.dir() + "/QUIRLO.PDF";
+    EXPECT_EQ(pdf_page_count(path), c.pages);
+    std::string report;
+    EXPECT_TRUE(pdf_is_sound(path, &report)) << report;
+  }
+}
+
+// A character that no font has is looked up once, and still copies as
+// itself.
+TEST(PdfOutput, ACharacterNoFontHasShowsAsTheEmptyBoxAndCopiesAsItself) {
+  Scratch s;
+  Config c;
+  c.UseHeader = "0";
+  c.UseFooter = "0";
+  s.write("QUIRLO.CFG", c.text());
+  // A private-use character of plane 16, in no font, after a man and a
+  // zero-width joiner, over and over.
+  std::string line = repeat("\xF4\x8F\xBF\xBD", 40) + "\n";
+  s.write("a.txt", repeat(line, 4000) + repeat("\xF0\x9F\x91\xA8\xE2\x80\x8D", 16000) + "\n");
+  RunResult r = s.run({"-q", "-utf8", "-pdf", "a.txt"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string path = s.dir() + "/QUIRLO.PDF";
+  std::vector<PdfWord> words = pdf_words(path);
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words[0].text, repeat("\xF4\x8F\xBF\xBD", 40));
+  std::string report;
+  EXPECT_TRUE(pdf_is_sound(path, &report)) << report;
 }
