@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "e2e.h"
 #include "output/sizes.h"
@@ -319,4 +320,19 @@ TEST(PdfOutput, ACharacterNoFontHasShowsAsTheEmptyBoxAndCopiesAsItself) {
   EXPECT_EQ(words[0].text, repeat("\xF4\x8F\xBF\xBD", 40));
   std::string report;
   EXPECT_TRUE(pdf_is_sound(path, &report)) << report;
+}
+
+// fontconfig would wait for a writer of a FIFO named as its configuration.
+TEST(PdfOutput, AFontconfigFileThatIsNoRegularFileEndsTheRunBeforeThePdfIsBegun) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("a.txt", "text\n");
+  std::string fifo = s.dir() + "/fonts.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Launch launch;
+  launch.env = {{"FONTCONFIG_FILE", fifo}};
+  RunResult r = s.finish(s.start({"-pdf", "a.txt"}, launch));
+  EXPECT_EQ(visible(r.out), visible(kBanner + error_report("Can't read \"" + fifo + "\".")));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.files.count("QUIRLO.PDF"), 0u);
 }

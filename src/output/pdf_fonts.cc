@@ -1,6 +1,7 @@
 #include "output/pdf_fonts.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <hb.h>
 
 #include "base/fatal.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -429,7 +431,28 @@ bool any_used(const EmbeddedFont& f) {
 
 }  // namespace
 
+namespace {
+
+// fontconfig reads the file that FONTCONFIG_FILE names as it starts, and
+// waits forever on a FIFO without a writer: anything there but a regular
+// file is refused first (a missing file fontconfig reports itself). A relative name is one that fontconfig looks for in its own
+// directories, which it alone knows.
+void check_fontconfig_file() {
+  const char* name = std::getenv("FONTCONFIG_FILE");
+  if (name == nullptr || *name == '\0') return;
+  std::string path = name;
+  const char* home = std::getenv("HOME");
+  if (path[0] == '~' && home != nullptr) path = home + path.substr(1);
+  FileInfo info;
+  if (path[0] == '/' && file_exists(path.c_str()) && !stat_regular_file(path.c_str(), &info)) {
+    fatal_error("Can't read \"%s\".", name);
+  }
+}
+
+}  // namespace
+
 PdfFonts* open_pdf_fonts() {
+  check_fontconfig_file();
   auto* fonts = new PdfFonts;
   if (FT_Init_FreeType(&fonts->library) != 0) fatal_error("Insufficient memory.");
   FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
