@@ -276,8 +276,10 @@ std::string subset_program(const EmbeddedFont& f) {
     hb_set_add(glyphs, f.cid_keyed ? f.glyph_of_code[code] : static_cast<hb_codepoint_t>(code));
   }
   hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+  // What a PDF reader does not look at: the layout tables, the character
+  // map (the content streams name glyphs), vertical metrics.
   for (const char* tag : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "hdmx",
-                          "VDMX", "LTSH", "DSIG"}) {
+                          "VDMX", "LTSH", "DSIG", "cmap", "vhea", "vmtx", "VORG", "meta"}) {
     hb_set_add(dropped, hb_tag_from_string(tag, 4));
   }
   hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE |
@@ -286,7 +288,8 @@ std::string subset_program(const EmbeddedFont& f) {
   hb_subset_input_destroy(input);
   hb_face_destroy(face);
   if (subset == nullptr) fatal_error("Can't read \"%s\".", f.path.c_str());
-  hb_blob_t* out = hb_face_reference_blob(subset);
+  hb_blob_t* out = f.cid_keyed ? hb_face_reference_table(subset, HB_TAG('C', 'F', 'F', ' '))
+                               : hb_face_reference_blob(subset);
   unsigned length = 0;
   const char* data = hb_blob_get_data(out, &length);
   std::string program(data, length);
@@ -395,7 +398,9 @@ uint32_t write_font(const EmbeddedFont& f, PdfObjects& pdf, PdfDeflater* deflate
   std::string name = base_font_name(f);
   std::string program = subset_program(f);
   std::string packed;
-  std::string extra = f.cff ? "/Subtype/OpenType" : "/Length1 " + std::to_string(program.size());
+  std::string extra = f.cid_keyed ? "/Subtype/CIDFontType0C"
+                      : f.cff     ? "/Subtype/OpenType"
+                                  : "/Length1 " + std::to_string(program.size());
   std::string dict = stream_dict(deflater, program, packed, extra.c_str());
   uint32_t file = put_stream_object(pdf, dict, packed.data(), packed.size());
 
