@@ -94,21 +94,21 @@ constexpr int kCodeCount = sizeof kCode / sizeof kCode[0];
 // the characters beyond ASCII in it give about 9% of the characters of the
 // text beyond ASCII. CJK words are two or three wide characters.
 const char* const kLatinWords[] = {
-    "été",     "café",      "über",   "straße",  "niño",    "año",    "señor",  "garçon",
-    "français", "déjà",     "naïve",  "crème",   "fünf",    "mädchen", "größe", "são",
-    "coração", "então",     "łódź",   "żółw",    "český",   "příliš", "hôtel",  "forêt",
-    "fiancée", "schön",     "jalapeño", "façade", "smörgås", "ærlig",  "øre",    "åpen",
+    "été",      "café",  "über",     "straße", "niño",    "año",     "señor", "garçon",
+    "français", "déjà",  "naïve",    "crème",  "fünf",    "mädchen", "größe", "são",
+    "coração",  "então", "łódź",     "żółw",   "český",   "příliš",  "hôtel", "forêt",
+    "fiancée",  "schön", "jalapeño", "façade", "smörgås", "ærlig",   "øre",   "åpen",
 };
 const char* const kGreekWords[] = {
-    "και", "του", "είναι", "λόγος", "γράμμα", "σελίδα", "κείμενο", "αριθμός",
-    "χρόνος", "άνθρωπος", "πόλη", "θάλασσα", "ήλιος", "φως", "νύχτα", "μέρα",
+    "και",    "του",      "είναι", "λόγος",   "γράμμα", "σελίδα", "κείμενο", "αριθμός",
+    "χρόνος", "άνθρωπος", "πόλη",  "θάλασσα", "ήλιος",  "φως",    "νύχτα",   "μέρα",
 };
 const char* const kCyrillicWords[] = {
-    "и", "в", "не", "на", "страница", "текст", "строка", "число",
-    "время", "человек", "город", "море", "солнце", "свет", "ночь", "день",
+    "и",     "в",       "не",    "на",   "страница", "текст", "строка", "число",
+    "время", "человек", "город", "море", "солнце",   "свет",  "ночь",   "день",
 };
 const char* const kCjkWords[] = {
-    "日本", "中文", "文字", "頁面", "印刷", "时间", "東京", "北京",
+    "日本", "中文", "文字",     "頁面", "印刷", "时间", "東京", "北京",
     "漢字", "かな", "カタカナ", "言葉", "世界", "問題", "電話", "学校",
 };
 
@@ -145,7 +145,8 @@ void sentence(Rng& rng, std::string& out) {
     if (i > 0) out += rng.chance(8) ? ", " : " ";
     out += any_word(rng);
   }
-  if (out[start] >= 'a' && out[start] <= 'z') out[start] = static_cast<char>(out[start] - 'a' + 'A');
+  if (out[start] >= 'a' && out[start] <= 'z')
+    out[start] = static_cast<char>(out[start] - 'a' + 'A');
   out += rng.chance(10) ? "? " : ". ";
 }
 
@@ -261,8 +262,9 @@ void long_section(Rng& rng, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool known = argc == 4 && (std::strcmp(argv[1], "text") == 0 || std::strcmp(argv[1], "long") == 0 ||
-                             std::strcmp(argv[1], "utf8") == 0);
+  bool known =
+      argc == 4 && (std::strcmp(argv[1], "text") == 0 || std::strcmp(argv[1], "long") == 0 ||
+                    std::strcmp(argv[1], "utf8") == 0);
   if (!known) {
     std::fprintf(stderr, "usage: %s text|long|utf8 MEGABYTES FILE\n", argv[0]);
     return 2;

@@ -32,7 +32,7 @@ struct Launch {
   // The child's address space in bytes (0: no limit): past it an allocation
   // fails, as when memory runs out.
   long max_address_space = 0;
-  int stdin_fd = -1;  // what the run reads as standard input (-1: the test's own)
+  int stdin_fd = -1;                   // what the run reads as standard input (-1: the test's own)
   std::string binary = QUIRLO_BINARY;  // the program run
 };
 

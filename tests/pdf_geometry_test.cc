@@ -341,9 +341,10 @@ TEST(PdfGeometry, MatchesTheReferenceBuild) {
       most_different = std::max(most_different, different);
       EXPECT_LE(different, kDifferentShare * static_cast<double>(ra.pixels.size())) << "page " << p;
     }
-    std::printf("%-46s words %4zu, worst %.4f pt; pixels off by > %d: at most %d of %d a page, "
-                "largest grey difference %d\n",
-                l.name, compared, worst, kPixelSlack, most_different,
-                pages > 0 ? static_cast<int>(pdf_render(a.path, 1).pixels.size()) : 0, most_grey);
+    std::printf(
+        "%-46s words %4zu, worst %.4f pt; pixels off by > %d: at most %d of %d a page, "
+        "largest grey difference %d\n",
+        l.name, compared, worst, kPixelSlack, most_different,
+        pages > 0 ? static_cast<int>(pdf_render(a.path, 1).pixels.size()) : 0, most_grey);
   }
 }

@@ -183,16 +183,11 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
     int column;
   };
   const Expected expected[] = {
-      {"abc", 0},
-      {"\u65E5\u672C", 4},
-      {"x", 9},
-      {"cafe", 0},
-      {"\u0301", 3},
-      {"\u2554\u2550\u2557", 5},
-      {"y", 9},
-      {"\uFFFD", 0},
-      {"z", 2},
-      {"\u01C4", 0},
+      {"abc", 0},    {"\u65E5\u672C", 4},
+      {"x", 9},      {"cafe", 0},
+      {"\u0301", 3}, {"\u2554\u2550\u2557", 5},
+      {"y", 9},      {"\uFFFD", 0},
+      {"z", 2},      {"\u01C4", 0},
       {"w", 2},
   };
   ASSERT_EQ(words.size(), std::size(expected));
@@ -265,8 +260,8 @@ TEST(PdfOutput, AHeldLineOf100MegabytesAnd100000PagesNeedFewMegabytes) {
   const std::string block = sample_text(kBlock);
   struct Case {
     const char* name;
-    int blocks;        // of the held line
-    int form_feeds;    // one page each
+    int blocks;      // of the held line
+    int form_feeds;  // one page each
     int pages;
   } cases[] = {
       {"a held line of 100 MB", 100, 0, 1},

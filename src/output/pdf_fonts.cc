@@ -1,9 +1,9 @@
 #include "output/pdf_fonts.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -52,14 +52,23 @@ struct EmbeddedFont {
   uint32_t key;  // 0 the monospace font, else 1 + its place in fontconfig's list
   std::string path;
   FT_Face face = nullptr;
-  bool cff;       // outlines in a CFF table, else TrueType
-  bool cid_keyed; // CFF keyed by CIDs
+  bool cff;        // outlines in a CFF table, else TrueType
+  bool cid_keyed;  // CFF keyed by CIDs
   double units_per_em;
-  std::vector<double> widths;     // per code used, in thousandths of the size
-  std::vector<char32_t> text_of;  // per code: the first character it is the glyph of
-  std::vector<uint64_t> used;     // per code, a bit
+  std::vector<double> widths;           // per code used, in thousandths of the size
+  std::vector<char32_t> text_of;        // per code: the first character it is the glyph of
+  std::vector<uint64_t> used;           // per code, a bit
   std::vector<uint16_t> glyph_of_code;  // of a font keyed by CIDs
+  // The monospace font names the glyphs of printable ASCII by one byte, the
+  // character itself, and every other glyph by two, 0x8000 plus its index:
+  // half the bytes to compress for most text.
+  bool short_codes = false;
+  uint16_t ascii_glyph[128] = {};
 };
+
+constexpr uint32_t kFirstShort = 0x21;
+constexpr uint32_t kLastShort = 0x7E;
+constexpr uint32_t kLongCodeBase = 0x8000;
 
 uint32_t code_of(const EmbeddedFont& f, FT_UInt index) {
   if (!f.cid_keyed) return index;
@@ -76,7 +85,7 @@ struct PdfFonts {
   // Filled in turn; a glyph names its font by its place here.
   EmbeddedFont* slots[kMaxFonts] = {};
   size_t slot_count = 0;
-  FcFontSet* candidates = nullptr;  // fontconfig's list, read at the first miss
+  FcFontSet* candidates = nullptr;             // fontconfig's list, read at the first miss
   std::unordered_map<uint32_t, bool> refused;  // keys of fonts that cannot be used
   std::unique_ptr<std::atomic<uint32_t>[]> table;
   std::unordered_map<char32_t, PdfGlyph> beyond_table;
@@ -312,29 +321,83 @@ void append_utf16_hex(std::string& s, char32_t code) {
   }
 }
 
+const char kShortCodeSpace[] = "2 begincodespacerange\n<00><7F>\n<8000><FFFF>\nendcodespacerange\n";
+const char kLongCodeSpace[] = "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
+
+void append_hex2(std::string& s, uint32_t byte) {
+  static const char kHex[] = "0123456789ABCDEF";
+  s += kHex[(byte >> 4) & 0xF];
+  s += kHex[byte & 0xF];
+}
+
+// Appends "<code> <value>\n" entries in sections of kCmapSection, each
+// begun with "n <begin>" and ended with "<end>".
+template <typename Entry>
+void append_sections(std::string& s, size_t count, const char* begin, const char* end,
+                     Entry entry) {
+  for (size_t i = 0; i < count; i += kCmapSection) {
+    size_t n = std::min(kCmapSection, count - i);
+    append_int(s, n);
+    s += begin;
+    for (size_t j = i; j < i + n; ++j)
+      entry(j);
+    s += end;
+  }
+}
+
 std::string to_unicode_cmap(const EmbeddedFont& f) {
   std::string s =
       "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
-      "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
-      "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
-  std::vector<size_t> mapped;
-  for (size_t g = 0; g < f.widths.size(); ++g) {
+      "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n";
+  s += f.short_codes ? kShortCodeSpace : kLongCodeSpace;
+  std::vector<uint32_t> shorts;
+  for (uint32_t c = kFirstShort; f.short_codes && c <= kLastShort; ++c) {
+    if (f.ascii_glyph[c] != 0 && is_used(f, f.ascii_glyph[c])) shorts.push_back(c);
+  }
+  append_sections(s, shorts.size(), " beginbfchar\n", "endbfchar\n", [&](size_t j) {
+    s += '<';
+    append_hex2(s, shorts[j]);
+    s += "><";
+    append_utf16_hex(s, shorts[j]);
+    s += ">\n";
+  });
+  std::vector<uint32_t> mapped;
+  for (uint32_t g = 0; g < f.widths.size(); ++g) {
     if (is_used(f, g) && f.text_of[g] != 0) mapped.push_back(g);
   }
-  for (size_t i = 0; i < mapped.size(); i += kCmapSection) {
-    size_t n = std::min(kCmapSection, mapped.size() - i);
-    append_int(s, n);
-    s += " beginbfchar\n";
-    for (size_t j = i; j < i + n; ++j) {
-      s += '<';
-      append_utf16_hex(s, static_cast<char32_t>(mapped[j]));
-      s += "><";
-      append_utf16_hex(s, f.text_of[mapped[j]]);
-      s += ">\n";
-    }
-    s += "endbfchar\n";
+  uint32_t base = f.short_codes ? kLongCodeBase : 0;
+  append_sections(s, mapped.size(), " beginbfchar\n", "endbfchar\n", [&](size_t j) {
+    s += '<';
+    append_utf16_hex(s, base + mapped[j]);
+    s += "><";
+    append_utf16_hex(s, f.text_of[mapped[j]]);
+    s += ">\n";
+  });
+  s += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
+  return s;
+}
+
+// The CMap of the monospace font's codes: one byte for printable ASCII, two
+// for the rest (kShortCodeSpace), to CIDs that are glyph indices.
+std::string code_cmap(const EmbeddedFont& f) {
+  std::string s =
+      "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>def\n"
+      "/CMapName/QUIRLO-Mono def\n/CMapType 1 def\n";
+  s += kShortCodeSpace;
+  std::vector<uint32_t> shorts;
+  for (uint32_t c = kFirstShort; c <= kLastShort; ++c) {
+    if (f.ascii_glyph[c] != 0) shorts.push_back(c);
   }
+  append_sections(s, shorts.size(), " begincidchar\n", "endcidchar\n", [&](size_t j) {
+    s += '<';
+    append_hex2(s, shorts[j]);
+    s += "> ";
+    append_int(s, f.ascii_glyph[shorts[j]]);
+    s += '\n';
+  });
+  s += "1 begincidrange\n<8000><FFFF> 0\nendcidrange\n";
   s += "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
   return s;
 }
@@ -393,8 +456,7 @@ std::string descriptor(const EmbeddedFont& f, const std::string& name, bool mono
 }
 
 // Writes the objects of one font; returns the number of its Type0 font.
-uint32_t write_font(const EmbeddedFont& f, PdfObjects& pdf, PdfDeflater* deflater,
-                    bool monospace) {
+uint32_t write_font(const EmbeddedFont& f, PdfObjects& pdf, PdfDeflater* deflater, bool monospace) {
   std::string name = base_font_name(f);
   std::string program = subset_program(f);
   std::string packed;
@@ -408,8 +470,8 @@ uint32_t write_font(const EmbeddedFont& f, PdfObjects& pdf, PdfDeflater* deflate
   put_pdf(pdf, descriptor(f, name, monospace, file));
 
   uint32_t cid = begin_pdf_object(pdf);
-  std::string s = std::string("<</Type/Font/Subtype/") +
-                  (f.cff ? "CIDFontType0" : "CIDFontType2") + "/BaseFont/" + name +
+  std::string s = std::string("<</Type/Font/Subtype/") + (f.cff ? "CIDFontType0" : "CIDFontType2") +
+                  "/BaseFont/" + name +
                   "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"
                   "/FontDescriptor ";
   append_int(s, desc);
@@ -420,8 +482,16 @@ uint32_t write_font(const EmbeddedFont& f, PdfObjects& pdf, PdfDeflater* deflate
   dict = stream_dict(deflater, cmap, packed);
   uint32_t to_unicode = put_stream_object(pdf, dict, packed.data(), packed.size());
 
+  std::string encoding = "/Identity-H";
+  if (f.short_codes) {
+    dict = stream_dict(deflater, code_cmap(f), packed,
+                       "/Type/CMap/CMapName/QUIRLO-Mono"
+                       "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>");
+    encoding =
+        " " + std::to_string(put_stream_object(pdf, dict, packed.data(), packed.size())) + " 0 R";
+  }
   uint32_t type0 = begin_pdf_object(pdf);
-  s = "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts[";
+  s = "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding" + encoding + "/DescendantFonts[";
   append_int(s, cid);
   s += " 0 R]/ToUnicode ";
   append_int(s, to_unicode);
@@ -440,8 +510,8 @@ namespace {
 
 // fontconfig reads the file that FONTCONFIG_FILE names as it starts, and
 // waits forever on a FIFO without a writer: anything there but a regular
-// file is refused first (a missing file fontconfig reports itself). A relative name is one that fontconfig looks for in its own
-// directories, which it alone knows.
+// file is refused first (a missing file fontconfig reports itself). A relative name is one that
+// fontconfig looks for in its own directories, which it alone knows.
 void check_fontconfig_file() {
   const char* name = std::getenv("FONTCONFIG_FILE");
   if (name == nullptr || *name == '\0') return;
@@ -474,6 +544,13 @@ PdfFonts* open_pdf_fonts() {
   }
   fonts->slots[0] = mono;
   fonts->slot_count = 1;
+  if (!mono->cff && mono->face->num_glyphs <= static_cast<FT_Long>(kLongCodeBase)) {
+    mono->short_codes = true;
+    for (uint32_t c = kFirstShort; c <= kLastShort; ++c) {
+      FT_UInt g = FT_Get_Char_Index(mono->face, c);
+      if (g != 0 && mono->text_of[g] == c) mono->ascii_glyph[c] = static_cast<uint16_t>(g);
+    }
+  }
   fonts->metrics = metrics_of(*mono);
   // Written a little short, if at all, so that no line reaches past the
   // grid's edge.
@@ -525,6 +602,30 @@ double glyph_width(const PdfFonts* fonts, PdfGlyph g) {
 
 double cell_width_units(const PdfFonts* fonts) {
   return fonts->cell;
+}
+
+void append_glyph_code(const PdfFonts* fonts, std::string& s, PdfGlyph g) {
+  const EmbeddedFont& f = *fonts->slots[glyph_font(g)];
+  uint32_t index = glyph_index(g);
+  auto put = [&](char byte) {
+    if (byte == '(' || byte == ')' || byte == '\\') s += '\\';
+    if (byte == '\r') {
+      s += "\\r";
+    } else {
+      s += byte;
+    }
+  };
+  if (f.short_codes) {
+    char32_t text = f.text_of[index];
+    if ((g & kPdfOtherText) == 0 && text >= kFirstShort && text <= kLastShort &&
+        f.ascii_glyph[text] == index) {
+      put(static_cast<char>(text));
+      return;
+    }
+    index += kLongCodeBase;
+  }
+  put(static_cast<char>(index >> 8));
+  put(static_cast<char>(index & 0xFF));
 }
 
 void append_font_name(const PdfFonts* fonts, std::string& s, uint32_t slot) {

@@ -63,6 +63,9 @@ double glyph_width(const PdfFonts* fonts, PdfGlyph g);
 // The advance of the monospace font, in thousandths: the width of a column.
 double cell_width_units(const PdfFonts* fonts);
 
+// Appends the code of g as it goes in a literal string, escaped.
+void append_glyph_code(const PdfFonts* fonts, std::string& s, PdfGlyph g);
+
 // Appends the resource name ("/F0") of the font that glyph_font gives.
 void append_font_name(const PdfFonts* fonts, std::string& s, uint32_t font);
 

@@ -261,4 +261,3 @@ void append_fine(std::string& s, double v) {
     --n;
   s.append(digits, static_cast<size_t>(n));
 }
-

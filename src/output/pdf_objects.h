@@ -31,11 +31,11 @@ enum PdfFixedObject {
 struct PdfObjects {
   OutStream* out;
   uint64_t fixed_offset[kPdfFirstFreeObject];
-  uint32_t next_number;    // of the next object written
-  uint64_t last_offset;    // of the last object numbered
-  uint64_t pages;          // page objects written
+  uint32_t next_number;                                // of the next object written
+  uint64_t last_offset;                                // of the last object numbered
+  uint64_t pages;                                      // page objects written
   std::vector<std::unique_ptr<uint8_t[]>> log_blocks;  // offsets, as below
-  size_t log_used;         // bytes of the last block
+  size_t log_used;                                     // bytes of the last block
 };
 
 // Starts the file with its header.

@@ -99,7 +99,7 @@ struct PdfPages {
   double cell_units;  // the width of a column, in thousandths of the size
   std::string font_size;
   std::string gap_text[kGapTexts];  // the shift of a gap of so many columns
-  PdfPage* own;    // the page that the writing thread draws
+  PdfPage* own;                     // the page that the writing thread draws
   // A line drawn in pieces.
   Ink held;
   int held_row;
@@ -126,25 +126,6 @@ void append_utf16(std::string& s, char32_t code) {
   } else {
     append_hex4(s, 0xD800 + ((code - 0x10000) >> 10));
     append_hex4(s, 0xDC00 + ((code - 0x10000) & 0x3FF));
-  }
-}
-
-// A glyph index as the two bytes of Identity-H in a literal string.
-void append_code(std::string& s, uint32_t index) {
-  for (auto byte : {static_cast<char>(index >> 8), static_cast<char>(index & 0xFF)}) {
-    switch (byte) {
-      case '(':
-      case ')':
-      case '\\':
-        s += '\\';
-        s += byte;
-        break;
-      case '\r':
-        s += "\\r";
-        break;
-      default:
-        s += byte;
-    }
   }
 }
 
@@ -216,7 +197,7 @@ void draw_glyph(const PdfPages* pdf, Ink& ink, uint32_t& font, PdfGlyph g, char3
   }
   move_pen(pdf, ink, at);
   open_string(ink);
-  append_code(*ink.ops, glyph_index(g));
+  append_glyph_code(pdf->fonts, *ink.ops, g);
   double width = glyph_width(pdf->fonts, g);
   ink.pen += width;
   ink.pen_column = width == pdf->cell_units ? at + 1 : -1;
@@ -259,7 +240,7 @@ ByteGlyph learn_byte(const PdfPages* pdf, unsigned char byte) {
   b.plain = glyph_font(g) == 0 && (g & kPdfOtherText) == 0 &&
             glyph_width(pdf->fonts, g) == pdf->cell_units;
   std::string code;
-  append_code(code, glyph_index(g));
+  append_glyph_code(pdf->fonts, code, g);
   std::copy(code.begin(), code.end(), b.code);
   b.code_len = static_cast<uint8_t>(code.size());
   return b;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -70,7 +70,6 @@ class PdfDocument : public testing::Test {
     close_pdf(pdf);
     commit_outputs();
   }
-
 };
 
 // Pages of many characters, some in no font or in another font, so that
