@@ -27,9 +27,9 @@ BENCH_PDF_ROUNDS ?= 3
 
 # The Debian packages that building and testing need; tools/ensure-packages.sh
 # installs the missing ones as root, or prints the command that does.
-BUILD_PACKAGES := cmake ninja-build g++ pkg-config libutf8proc-dev libcairo2-dev libfontconfig-dev \
-  fonts-dejavu-core
-TEST_PACKAGES := libgtest-dev lintian poppler-utils python3
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config libutf8proc-dev libfontconfig-dev libfreetype-dev \
+  libharfbuzz-dev libdeflate-dev fonts-dejavu-core
+TEST_PACKAGES := libgtest-dev lintian poppler-utils qpdf python3
 
 # What `make install` builds: the program alone, for PREFIX (it looks for its
 # configuration in PREFIX/etc/quirlo), Release and stripped; DEBUG_INFO=ON

@@ -180,7 +180,7 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
         (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
       _exit(127);
     }
-    execve(launch.binary.c_str(), argv.data(), environ);
+    execve(QUIRLO_BINARY, argv.data(), environ);
     _exit(127);
   }
   return run;

@@ -33,7 +33,6 @@ struct Launch {
   // fails, as when memory runs out.
   long max_address_space = 0;
   int stdin_fd = -1;                   // what the run reads as standard input (-1: the test's own)
-  std::string binary = QUIRLO_BINARY;  // the program run
 };
 
 // A run that Scratch::start began and Scratch::finish waits for.

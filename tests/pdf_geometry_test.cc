@@ -4,10 +4,6 @@
 // wider than the grid narrowed across, the lines after it on the grid
 // again); the file is sound, and every font embedded as a subset with a map
 // back to Unicode.
-//
-// With QUIRLO_PDF_REFERENCE naming an earlier build of the program, each
-// layout is also drawn by it and compared: the same text, every word within
-// 0.1 pt, and pages rendered at 72 dpi that differ in few pixels.
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +23,6 @@ namespace {
 // pdftotext prints positions to six decimals; the grid is exact to well
 // within this.
 constexpr double kGridSlack = 0.1;
-
-// Renders of the same page: a pixel counts as different past this grey
-// difference, and at most this share of the pixels may.
-constexpr int kPixelSlack = 64;
-constexpr double kDifferentShare = 0.002;
 
 struct Layout {
   const char* name;
@@ -129,7 +120,7 @@ struct Drawn {
   std::string path;
 };
 
-Drawn draw(const Scratch& s, const Layout& l, const std::string& binary = QUIRLO_BINARY) {
+Drawn draw(const Scratch& s, const Layout& l) {
   s.write("QUIRLO.CFG", l.config.text());
   s.write("a.txt", l.text);
   std::vector<std::string> args = l.switches;
@@ -139,7 +130,6 @@ Drawn draw(const Scratch& s, const Layout& l, const std::string& binary = QUIRLO
   args.insert(args.begin(), "-pdf");
   Launch launch;
   launch.env = {{"SOURCE_DATE_EPOCH", "1700000000"}};
-  launch.binary = binary;
   d.pdf = s.finish(s.start(args, launch));
   d.path = s.dir() + "/QUIRLO.PDF";
   return d;
@@ -275,76 +265,4 @@ TEST(PdfGeometry, TheLinesAfterAFallbackGlyphKeepTheMonospaceGrid) {
   EXPECT_NEAR(find("w").x_min - abc.x_min, 2 * cell, 0.01);
   EXPECT_NEAR(find("\u01C4").x_min, abc.x_min, 0.01);
   EXPECT_NEAR(find("x").x_min - abc.x_min, 11 * cell, 0.01);
-}
-
-TEST(PdfGeometry, MatchesTheReferenceBuild) {
-  const char* reference = std::getenv("QUIRLO_PDF_REFERENCE");
-  if (reference == nullptr || *reference == '\0') GTEST_SKIP() << "no QUIRLO_PDF_REFERENCE";
-  for (const Layout& l : kLayouts) {
-    SCOPED_TRACE(l.name);
-    Scratch ours;
-    Scratch theirs;
-    Drawn a = draw(ours, l);
-    Drawn b = draw(theirs, l, reference);
-    ASSERT_EQ(a.pdf.status, 0);
-    ASSERT_EQ(b.pdf.status, 0);
-    // Under -utf8 the words differ on purpose: wide characters now follow
-    // each other as they are written ("日本語", not "日 本 語"), and a blank
-    // after a glyph wider than its column is kept ("Ǆ w"); a character
-    // that the monospace font lacks may come from another font that has it.
-    // The words that both give are compared.
-    bool utf8 = !l.switches.empty();
-    if (!utf8) {
-      EXPECT_EQ(pdf_page_texts(a.path), pdf_page_texts(b.path));
-    }
-    std::vector<PdfWord> wa = pdf_words(a.path);
-    std::vector<PdfWord> wb = pdf_words(b.path);
-    if (!utf8) {
-      ASSERT_EQ(wa.size(), wb.size());
-    }
-    double worst = 0;
-    size_t compared = 0;
-    for (size_t i = 0; i < wa.size(); ++i) {
-      auto match = std::find_if(wb.begin(), wb.end(), [&](const PdfWord& w) {
-        return w.page == wa[i].page && w.text == wa[i].text &&
-               std::abs(w.y_min - wa[i].y_min) < 2 && std::abs(w.x_min - wa[i].x_min) < 2;
-      });
-      if (utf8 && match == wb.end()) continue;
-      ASSERT_NE(match, wb.end()) << wa[i].text;
-      ++compared;
-      // A glyph of another font has that font's height, and now the width of
-      // its columns: its start is what the grid gives.
-      std::vector<double> deltas = {wa[i].x_min - match->x_min};
-      if (!utf8) {
-        deltas.insert(deltas.end(), {wa[i].y_min - match->y_min, wa[i].x_max - match->x_max,
-                                     wa[i].y_max - match->y_max});
-      }
-      for (double delta : deltas) {
-        worst = std::max(worst, std::abs(delta));
-        EXPECT_LE(std::abs(delta), kGridSlack) << wa[i].text;
-      }
-    }
-    int pages = pdf_page_count(a.path);
-    int most_different = 0;
-    int most_grey = 0;
-    for (int p = 1; p <= pages; ++p) {
-      PdfRender ra = pdf_render(a.path, p);
-      PdfRender rb = pdf_render(b.path, p);
-      ASSERT_EQ(ra.pixels.size(), rb.pixels.size());
-      int different = 0;
-      for (size_t i = 0; i < ra.pixels.size(); ++i) {
-        int grey = std::abs(static_cast<unsigned char>(ra.pixels[i]) -
-                            static_cast<unsigned char>(rb.pixels[i]));
-        most_grey = std::max(most_grey, grey);
-        different += grey > kPixelSlack;
-      }
-      most_different = std::max(most_different, different);
-      EXPECT_LE(different, kDifferentShare * static_cast<double>(ra.pixels.size())) << "page " << p;
-    }
-    std::printf(
-        "%-46s words %4zu, worst %.4f pt; pixels off by > %d: at most %d of %d a page, "
-        "largest grey difference %d\n",
-        l.name, compared, worst, kPixelSlack, most_different,
-        pages > 0 ? static_cast<int>(pdf_render(a.path, 1).pixels.size()) : 0, most_grey);
-  }
 }

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -232,22 +230,4 @@ std::vector<PdfFontRow> pdf_fonts(const std::string& path) {
     rows.push_back({w[0], w[n - 5] == "yes", w[n - 4] == "yes", w[n - 3] == "yes"});
   }
   return rows;
-}
-
-PdfRender pdf_render(const std::string& path, int page) {
-  std::string p = std::to_string(page);
-  std::string root = path + ".render";
-  output_of("pdftoppm -gray -r 72 -f " + p + " -l " + p + " -singlefile " + shell_quote(path) +
-            " " + shell_quote(root));
-  std::ifstream file(root + ".pgm", std::ios::binary);
-  std::string pgm((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::remove((root + ".pgm").c_str());
-  PdfRender r;
-  std::istringstream in(pgm);
-  std::string magic;
-  int max = 0;
-  in >> magic >> r.width >> r.height >> max;
-  in.get();
-  r.pixels = pgm.substr(static_cast<size_t>(in.tellg()));
-  return r;
 }

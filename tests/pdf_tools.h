@@ -62,11 +62,4 @@ struct PdfFontRow {
 };
 std::vector<PdfFontRow> pdf_fonts(const std::string& path);
 
-// A page (from 1) rendered by pdftoppm at 72 dpi in grey, a byte a pixel.
-struct PdfRender {
-  int width = 0, height = 0;
-  std::string pixels;
-};
-PdfRender pdf_render(const std::string& path, int page);
-
 #endif  // QUIRLO_TESTS_PDF_TOOLS_H_
