@@ -63,8 +63,8 @@ int run_quirlo(int argc, char** argv) {
     try {
       status = run_sequence(argc, argv);
     } catch (const std::bad_alloc&) {
-      // A PDF draws a line that a CR keeps whole in one piece, which can
-      // outgrow memory.
+      // Memory that the system refuses anywhere ends the run with its
+      // report, as require_memory does.
       fatal_error("Insufficient memory.");
     }
   } catch (const EarlyEnd& end) {
