@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "output/sizes.h"
 
 namespace {
@@ -78,6 +80,8 @@ int pdf_page_count(const std::string& path) {
 }
 
 std::vector<PdfWord> pdf_words(const std::string& path, std::vector<PdfPageBox>* pages) {
+  std::string report;
+  if (!pdf_is_sound(path, &report)) ADD_FAILURE() << path << ": " << report;
   std::string xml = output_of("pdftotext -bbox -enc UTF-8 " + shell_quote(path) + " -");
   static const std::regex kItem(
       "<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|"

@@ -48,7 +48,8 @@ struct PdfPageBox {
   double width, height;
 };
 
-// pdftotext -bbox: every word of every page, and the size of each page.
+// pdftotext -bbox: every word of every page, and the size of each page. A
+// file that qpdf --check finds unsound fails the test that reads it.
 std::vector<PdfWord> pdf_words(const std::string& path, std::vector<PdfPageBox>* pages = nullptr);
 
 // qpdf --check: whether it found the file sound; its report in *report.
