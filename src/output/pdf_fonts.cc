@@ -307,20 +307,6 @@ std::string subset_program(const EmbeddedFont& f) {
   return program;
 }
 
-void append_utf16_hex(std::string& s, char32_t code) {
-  static const char kHex[] = "0123456789ABCDEF";
-  auto unit = [&](uint32_t u) {
-    for (int shift = 12; shift >= 0; shift -= 4)
-      s += kHex[(u >> shift) & 0xF];
-  };
-  if (code < 0x10000) {
-    unit(code);
-  } else {
-    unit(0xD800 + ((code - 0x10000) >> 10));
-    unit(0xDC00 + ((code - 0x10000) & 0x3FF));
-  }
-}
-
 const char kShortCodeSpace[] = "2 begincodespacerange\n<00><7F>\n<8000><FFFF>\nendcodespacerange\n";
 const char kLongCodeSpace[] = "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
 

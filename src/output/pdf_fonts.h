@@ -12,7 +12,11 @@
 // kind is passed over.
 //
 // glyph_of may be called from several threads at once; every other routine
-// from one thread at a time.
+// from one thread at a time. What it gives depends on the code point alone,
+// but for two cases that no real text meets, where the order in which code
+// points are first looked up counts: which fallback fonts are taken when more
+// than kMaxFallbackFonts are asked for, and the width stated for a glyph that
+// characters of different widths share (the first one's).
 
 #ifndef QUIRLO_OUTPUT_PDF_FONTS_H_
 #define QUIRLO_OUTPUT_PDF_FONTS_H_

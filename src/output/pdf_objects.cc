@@ -261,3 +261,17 @@ void append_fine(std::string& s, double v) {
     --n;
   s.append(digits, static_cast<size_t>(n));
 }
+
+void append_utf16_hex(std::string& s, char32_t code) {
+  static const char kHex[] = "0123456789ABCDEF";
+  auto unit = [&](uint32_t u) {
+    for (int shift = 12; shift >= 0; shift -= 4)
+      s += kHex[(u >> shift) & 0xF];
+  };
+  if (code < 0x10000) {
+    unit(code);
+  } else {
+    unit(0xD800 + ((code - 0x10000) >> 10));
+    unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+  }
+}

@@ -79,4 +79,8 @@ void append_int(std::string& s, uint64_t n);
 void append_real(std::string& s, double v);
 void append_fine(std::string& s, double v);
 
+// Appends the UTF-16 form of code in hexadecimal digits, as CMaps and text
+// strings hold it.
+void append_utf16_hex(std::string& s, char32_t code);
+
 #endif  // QUIRLO_OUTPUT_PDF_OBJECTS_H_

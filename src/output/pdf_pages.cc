@@ -28,16 +28,6 @@ constexpr int kNoRow = -2;
 // Shifts smaller than this (thousandths of the size) are left out.
 constexpr double kLeastShift = 0.0005;
 
-// A line too long to hold is drawn into form objects of about this many
-// bytes of content each, which the page then draws, narrowed as the line's
-// whole width needs.
-constexpr size_t kHeldPieceSize = 256 * 1024;
-
-// White space other than blanks that may turn out to end a line too long to
-// hold is kept back up to this many characters; past it, it is drawn as it
-// comes.
-constexpr size_t kHeldWhiteLimit = 1024 * 1024;
-
 // Room around a form object's glyphs: accents and wide glyphs reach past
 // their advance.
 constexpr double kFormMargin = 4;  // in font sizes
@@ -62,7 +52,7 @@ struct Ink {
 };
 
 // What a one-byte character of one column is drawn as, learnt at its first
-// use on a page: the common case, drawn without a look at its font.
+// use by a page builder: the common case, drawn without a look at its font.
 struct ByteGlyph {
   bool known;
   bool plain;  // in the monospace font, as wide as a column, its own text
@@ -113,21 +103,6 @@ namespace {
 
 // The document being written, for release_pdf.
 PdfPages* open_document = nullptr;
-
-void append_hex4(std::string& s, uint32_t u) {
-  static const char kHex[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4)
-    s += kHex[(u >> shift) & 0xF];
-}
-
-void append_utf16(std::string& s, char32_t code) {
-  if (code < 0x10000) {
-    append_hex4(s, code);
-  } else {
-    append_hex4(s, 0xD800 + ((code - 0x10000) >> 10));
-    append_hex4(s, 0xDC00 + ((code - 0x10000) & 0x3FF));
-  }
-}
 
 void close_string(Ink& ink) {
   if (!ink.in_string) return;
@@ -192,7 +167,7 @@ void draw_glyph(const PdfPages* pdf, Ink& ink, uint32_t& font, PdfGlyph g, char3
   if (other_text) {
     close_array(ink);
     *ink.ops += "/Span<</ActualText<FEFF";
-    append_utf16(*ink.ops, code);
+    append_utf16_hex(*ink.ops, code);
     *ink.ops += ">>>BDC\n";
   }
   move_pen(pdf, ink, at);
@@ -374,13 +349,13 @@ std::string pdf_text_string(const char* text) {
     CharStep step = next_char(text + i, len - i);
     auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
-      append_utf16(s, byte);
+      append_utf16_hex(s, byte);
       ++i;
     } else if (step.len == 0) {
-      append_utf16(s, kControlPlaceholder);
+      append_utf16_hex(s, kControlPlaceholder);
       ++i;
     } else {
-      append_utf16(s, step.code);
+      append_utf16_hex(s, step.code);
       i += step.len;
     }
   }

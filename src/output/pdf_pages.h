@@ -21,8 +21,10 @@
 //
 // Workers may build at the same time as each other and as the writing thread
 // appends; the bytes of the document do not depend on which thread built a
-// page or when. set_pdf_grid and the held line (draw_pdf_line_start and its
-// kin) belong to the writing thread while no worker builds.
+// page or when (but see pdf_fonts.h for the two cases where the order in
+// which characters are first met counts). set_pdf_grid and the held line
+// (draw_pdf_line_start and its kin) belong to the writing thread while no
+// worker builds: a held line is written as it is drawn.
 
 #ifndef QUIRLO_OUTPUT_PDF_PAGES_H_
 #define QUIRLO_OUTPUT_PDF_PAGES_H_
