@@ -331,3 +331,30 @@ TEST(PdfOutput, AFontconfigFileThatIsNoRegularFileEndsTheRunBeforeThePdfIsBegun)
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.files.count("QUIRLO.PDF"), 0u);
 }
+
+// With SOURCE_DATE_EPOCH two runs give the same bytes; the document says
+// what it is, who made it and when.
+TEST(PdfOutput, TwoRunsAtTheSameSourceDateGiveTheSameBytes) {
+  std::string first;
+  for (int run = 0; run < 2; ++run) {
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("notes.txt", numbered_text(1, 200) + "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\n");
+    Launch launch;
+    launch.env = {{"SOURCE_DATE_EPOCH", "1700000000"}};
+    RunResult r = s.finish(s.start({"-utf8", "-pdf", "notes.txt"}, launch));
+    ASSERT_EQ(r.status, 0) << r.out;
+    if (run == 0) {
+      first = r.files["QUIRLO.PDF"];
+      continue;
+    }
+    EXPECT_TRUE(r.files["QUIRLO.PDF"] == first) << "the two runs differ";
+    std::string info = pdf_info(s.dir() + "/QUIRLO.PDF");
+    EXPECT_NE(info.find("Title:           notes.txt\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Creator:         QUIRLO 1.4\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("CreationDate:    Tue Nov 14 22:13:20 2023 UTC\n"), std::string::npos)
+        << info;
+    EXPECT_NE(info.find("ModDate:         Tue Nov 14 22:13:20 2023 UTC\n"), std::string::npos)
+        << info;
+  }
+}

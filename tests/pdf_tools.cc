@@ -67,6 +67,10 @@ std::string unescape(std::string s) {
 
 }  // namespace
 
+std::string pdf_info(const std::string& path) {
+  return output_of("TZ=UTC pdfinfo " + shell_quote(path));
+}
+
 int pdf_page_count(const std::string& path) {
   std::string info;
   try {

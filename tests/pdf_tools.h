@@ -10,6 +10,9 @@
 // pdfinfo's "Pages:", or -1 when pdfinfo cannot read the file.
 int pdf_page_count(const std::string& path);
 
+// What pdfinfo prints of the file, dates in UTC.
+std::string pdf_info(const std::string& path);
+
 // Pages of lines, compared after the normalisation below.
 using PageTexts = std::vector<std::vector<std::string>>;
 
