@@ -141,8 +141,8 @@ void read_glyph_tables(EmbeddedFont& f) {
   f.used.assign((codes + 63) / 64, 0);
 }
 
-// Opens the font as one of the document's; null when it is no TrueType font
-// with outlines that can be embedded.
+// Opens the font as one of the document's; null when it has no TrueType or
+// CFF outlines that can be embedded.
 EmbeddedFont* open_font(PdfFonts* fonts, uint32_t key, const std::string& path, int index) {
   FT_Face face = nullptr;
   if (FT_New_Face(fonts->library, path.c_str(), index, &face) != 0) return nullptr;

@@ -8,8 +8,8 @@
 // it among those of the "monospace" list that have it, so that the choice
 // depends on the character alone, not on what came before it; past
 // kMaxFallbackFonts such fonts, or when no font has it, it is the monospace
-// font's empty box. Only TrueType outlines are embedded: a font of another
-// kind is passed over.
+// font's empty box. Only fonts of TrueType or CFF outlines are embedded: one
+// of another kind (bitmaps, colour bitmaps) is passed over.
 //
 // glyph_of may be called from several threads at once; every other routine
 // from one thread at a time. What it gives depends on the code point alone,
@@ -33,9 +33,10 @@ struct FontMetrics {
   double descent;
 };
 
-// A glyph of the document, packed: the font's key, whether the glyph's own
-// text is another character (then the content stream says which), the glyph
-// index.
+// A glyph of the document, packed: the font's place, whether the glyph's own
+// text is another character (then the content stream says which), the
+// glyph's code in its font (its index, or its CID in a CFF font keyed by
+// CIDs).
 using PdfGlyph = uint32_t;
 inline constexpr int kPdfGlyphBits = 16;
 inline constexpr PdfGlyph kPdfOtherText = 1u << kPdfGlyphBits;
