@@ -29,9 +29,9 @@ BENCH_PDF_ROUNDS ?= 3
 # tests get fonts beyond DejaVu, as a user's machine has, so that the PDF's
 # fallback for what the monospace font lacks meets several fonts everywhere,
 # an OpenType (CFF) one among them.
-BUILD_PACKAGES := cmake ninja-build g++ pkg-config libutf8proc-dev libcairo2-dev libfontconfig-dev \
-  fonts-dejavu-core
-TEST_PACKAGES := libgtest-dev lintian poppler-utils python3 \
+BUILD_PACKAGES := cmake ninja-build g++ pkg-config libutf8proc-dev libfontconfig-dev libfreetype-dev \
+  libharfbuzz-dev libdeflate-dev fonts-dejavu-core
+TEST_PACKAGES := libgtest-dev lintian poppler-utils qpdf python3 \
   fonts-droid-fallback fonts-noto-mono fonts-noto-cjk
 
 # What `make install` builds: the program alone, for PREFIX (it looks for its

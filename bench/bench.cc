@@ -48,6 +48,8 @@
 #include <string>
 #include <vector>
 
+#include <libdeflate.h>
+
 namespace {
 
 // The layout of every QUIRLO run here: 66 x 80 pages, line numbers, a header
@@ -92,6 +94,7 @@ struct Options {
   std::vector<int> growth = {20, 200, 1000};
   int pdf_mb = 50;  // 0: no PDF row
   int pdf_rounds = 3;
+  std::string font;  // the monospace font file, for the PDF floor
 };
 
 struct Measure {
@@ -344,6 +347,141 @@ int floor_main(const char* input, const char* output, const char* bytes) {
   }
   std::free(mem);
   return close(fd) == 0 ? 0 : 1;
+}
+
+// The PDF floor: the pages of a text output (PageHeight lines each) written
+// as plainly as a PDF can hold them, compressed as QUIRLO compresses its
+// pages: one content stream per page with one text object and one ' per
+// line, the font file embedded whole as a simple TrueType font. Reads the
+// text output as QUIRLO reads its input, and writes the file in kFloorBlock
+// blocks.
+struct FloorPdf {
+  int fd;
+  std::string buf;
+  uint64_t written = 0;
+  std::vector<uint64_t> offsets;  // of objects 1, 2, ...
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
+  std::string packed;
+
+  void put(const std::string& s) {
+    buf += s;
+    if (buf.size() >= kFloorBlock) flush();
+  }
+  void flush() {
+    if (write(fd, buf.data(), buf.size()) != static_cast<ssize_t>(buf.size())) std::exit(1);
+    written += buf.size();
+    buf.clear();
+  }
+  int begin_object() {
+    offsets.push_back(written + buf.size());
+    int n = static_cast<int>(offsets.size());
+    put(std::to_string(n) + " 0 obj\n");
+    return n;
+  }
+  void put_stream(const std::string& data, const std::string& dict) {
+    packed.resize(libdeflate_zlib_compress_bound(compressor, data.size()));
+    packed.resize(libdeflate_zlib_compress(compressor, data.data(), data.size(), packed.data(),
+                                           packed.size()));
+    put("<<" + dict + "/Filter/FlateDecode/Length " + std::to_string(packed.size()) + ">>stream\n");
+    put(packed);
+    put("\nendstream\nendobj\n");
+  }
+};
+
+int pdf_floor_main(const char* text, const char* font, const char* output) {
+  FloorPdf pdf;
+  pdf.fd = open(output, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  FILE* in = std::fopen(text, "rb");
+  FILE* font_file = std::fopen(font, "rb");
+  if (pdf.fd < 0 || in == nullptr || font_file == nullptr) return 1;
+  pdf.put("%PDF-1.4\n");
+  // Objects 1 to 4 come last: catalog, page tree, font, font descriptor;
+  // object 5 is the font file.
+  pdf.offsets.assign(5, 0);
+  std::vector<int> kids;
+  std::string content;
+  std::string line;
+  char block[kFloorBlock];
+  size_t have = 0, at = 0;
+  int row = 0;
+  auto next_line = [&]() {
+    line.clear();
+    for (;;) {
+      if (at == have) {
+        have = std::fread(block, 1, sizeof block, in);
+        at = 0;
+        if (have == 0) return !line.empty();
+      }
+      const char* lf = static_cast<const char*>(std::memchr(block + at, '\n', have - at));
+      size_t end = lf != nullptr ? static_cast<size_t>(lf - block) : have;
+      line.append(block + at, end - at);
+      at = end;
+      if (lf != nullptr) {
+        ++at;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+      }
+    }
+  };
+  while (next_line()) {
+    if (row == 0) content = "BT\n/F1 9.830551 Tf\n11.443376 TL\n28.346457 781.531615 Td\n";
+    content += '(';
+    for (char c : line) {
+      if (c == '(' || c == ')' || c == '\\') content += '\\';
+      content += c;
+    }
+    content += ")'\n";
+    if (++row < kPageHeight) continue;
+    row = 0;
+    content += "ET\n";
+    int n = pdf.begin_object();
+    pdf.put_stream(content, "");
+    kids.push_back(pdf.begin_object());
+    pdf.put("<</Type/Page/Parent 2 0 R/Resources<</Font<</F1 3 0 R>>>>/Contents " +
+            std::to_string(n) + " 0 R>>\nendobj\n");
+  }
+  std::string program;
+  while ((have = std::fread(block, 1, sizeof block, font_file)) > 0)
+    program.append(block, have);
+  pdf.offsets[4] = pdf.written + pdf.buf.size();
+  pdf.put("5 0 obj\n");
+  pdf.put_stream(program, "/Length1 " + std::to_string(program.size()));
+  std::string widths;
+  for (int c = 32; c <= 126; ++c)
+    widths += " 602";
+  const std::string fixed[4] = {
+      "<</Type/Catalog/Pages 2 0 R>>", "",
+      "<</Type/Font/Subtype/TrueType/BaseFont/DejaVuSansMono/FirstChar 32/LastChar 126/Widths[" +
+          widths + "]/Encoding/WinAnsiEncoding/FontDescriptor 4 0 R>>",
+      "<</Type/FontDescriptor/FontName/DejaVuSansMono/Flags 33/FontBBox[-558 -375 718 1042]"
+      "/ItalicAngle 0/Ascent 928/Descent -236/CapHeight 729/StemV 80/FontFile2 5 0 R>>"};
+  for (int n = 1; n <= 4; ++n) {
+    pdf.offsets[n - 1] = pdf.written + pdf.buf.size();
+    std::string body = fixed[n - 1];
+    if (n == 2) {
+      body = "<</Type/Pages/MediaBox[0 0 595.275591 841.889764]/Count " +
+             std::to_string(kids.size()) + "/Kids[";
+      for (int k : kids)
+        body += std::to_string(k) + " 0 R ";
+      body += "]>>";
+    }
+    pdf.put(std::to_string(n) + " 0 obj\n" + body + "\nendobj\n");
+  }
+  uint64_t xref = pdf.written + pdf.buf.size();
+  pdf.put("xref\n0 " + std::to_string(pdf.offsets.size() + 1) + "\n0000000000 65535 f \n");
+  for (uint64_t offset : pdf.offsets) {
+    char entry[24];
+    std::snprintf(entry, sizeof entry, "%010llu 00000 n \n",
+                  static_cast<unsigned long long>(offset));
+    pdf.put(entry);
+  }
+  pdf.put("trailer\n<</Size " + std::to_string(pdf.offsets.size() + 1) +
+          "/Root 1 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n");
+  pdf.flush();
+  std::fclose(in);
+  std::fclose(font_file);
+  libdeflate_free_compressor(pdf.compressor);
+  return close(pdf.fd) == 0 ? 0 : 1;
 }
 
 double median(std::vector<double> v) {
@@ -635,11 +773,18 @@ uint64_t check_pdf(const std::string& path) {
   return std::strtoull(pdf.c_str() + count + 7, nullptr, 10);
 }
 
-// QUIRLO -1 -pdf on input, checked to have as many pages as the text run.
-Measure checked_pdf(const Options& opt, const std::string& input, uint64_t pages) {
+// QUIRLO -1 -pdf (and extra) on input, checked to have as many pages as the
+// text run; on one thread, as the PDF is drawn today.
+Measure checked_pdf(const Options& opt, const std::string& input, uint64_t pages,
+                    const std::vector<std::string>& extra = {}) {
   std::string pdf = opt.dir + "/QUIRLO.PDF";
   unlink(pdf.c_str());
-  Measure m = run({opt.quirlo, "-1", "-pdf", input}, opt.dir);
+  std::vector<std::string> argv = {opt.quirlo, "-1", "-pdf"};
+  argv.insert(argv.end(), extra.begin(), extra.end());
+  argv.push_back(input);
+  setenv("QUIRLO_SCAN_THREADS", "1", 1);
+  Measure m = run(argv, opt.dir);
+  unsetenv("QUIRLO_SCAN_THREADS");
   uint64_t drawn = check_pdf(pdf);
   if (drawn != pages) {
     die("QUIRLO.PDF has " + std::to_string(drawn) + " pages, QUIRLO.OUT " + std::to_string(pages));
@@ -648,41 +793,85 @@ Measure checked_pdf(const Options& opt, const std::string& input, uint64_t pages
   return m;
 }
 
-// The PDF of an ordinary corpus against its text run, round by round; then
-// the PDF's peak memory on a corpus a tenth of the size. Cairo writes each page
-// as it ends, so memory must not grow with the file.
+// The PDF floor on the pages of QUIRLO.OUT, checked to hold them all.
+Measure run_pdf_floor(const Options& opt, uint64_t pages) {
+  std::string out = opt.dir + "/floor.pdf";
+  unlink(out.c_str());
+  Measure m = run({opt.self, "--pdf-floor", "QUIRLO.OUT", opt.font, "floor.pdf"}, opt.dir);
+  if (check_pdf(out) != pages) die("the PDF floor lost pages");
+  unlink(out.c_str());
+  return m;
+}
+
+struct PdfRow {
+  const char* name;
+  double mb;
+  uint64_t pages;
+  std::vector<Measure> runs;
+};
+
+void print_pdf_row(const PdfRow& row) {
+  Measure m = median_measure(row.runs);
+  std::printf("%-22s | %7.1f %7.3f %6.2f %6.2f | %7llu %8.0f\n", row.name, row.mb / m.wall, m.wall,
+              m.cpu, static_cast<double>(m.rss_kb) / 1024,
+              static_cast<unsigned long long>(row.pages), static_cast<double>(row.pages) / m.wall);
+}
+
+// The PDF of an ordinary corpus beside its text run and the PDF floor (a
+// plain writer of the same pages, compressed alike), and real UTF-8 text
+// drawn with -utf8, round by round; then the PDF's peak memory on a corpus a
+// tenth of the size. Each page is written as it ends, so memory must not
+// grow with the file.
 void bench_pdf(const Options& opt) {
   std::string input = generate(opt, "text", opt.pdf_mb);
+  std::string utf8 = generate(opt, "utf8", opt.pdf_mb);
   double mb = static_cast<double>(file_size(opt.dir + "/" + input)) / 1e6;
-  std::printf("\nPDF: %s, %.1f MB, QUIRLO -1 and QUIRLO -1 -pdf; wall seconds by round:\n",
-              input.c_str(), mb);
-  std::printf("%-6s %11s %11s %9s\n", "round", "-1", "-1 -pdf", "pdf/text");
-  std::vector<Measure> text_runs;
-  std::vector<Measure> pdf_runs;
-  std::vector<double> ratios;
-  uint64_t pages = 0;
+  double utf8_mb = static_cast<double>(file_size(opt.dir + "/" + utf8)) / 1e6;
+  std::printf(
+      "\nPDF: %s, %.1f MB, and %s, %.1f MB (-utf8), on one thread (QUIRLO_SCAN_THREADS=1);\n"
+      "wall seconds by round:\n",
+      input.c_str(), mb, utf8.c_str(), utf8_mb);
+  std::printf("%-6s %11s %11s %11s %11s %9s %9s\n", "round", "-1", "-1 -pdf", "pdf floor",
+              "-utf8 -pdf", "pdf/floor", "utf8/page");
+  PdfRow text{"QUIRLO -1", mb, 0, {}};
+  PdfRow pdf{"QUIRLO -1 -pdf", mb, 0, {}};
+  PdfRow floor{"PDF floor", mb, 0, {}};
+  PdfRow utf8_pdf{"QUIRLO -1 -utf8 -pdf", utf8_mb, 0, {}};
+  std::vector<double> to_floor, utf8_per_page;
+  Measure ignored;
+  utf8_pdf.pages = checked_quirlo(opt, utf8, 1, {"-utf8"}, &ignored).pages;
   for (int round = 0; round <= opt.pdf_rounds; ++round) {
-    Measure text;
-    pages = checked_quirlo(opt, input, 1, {}, &text).pages;
-    Measure pdf = checked_pdf(opt, input, pages);
-    std::printf("%-6s %11.3f %11.3f %9.1f\n", round == 0 ? "warm" : std::to_string(round).c_str(),
-                text.wall, pdf.wall, pdf.wall / text.wall);
+    Measure m[4];
+    // The text run leaves QUIRLO.OUT for the floor to write as a PDF.
+    text.pages = pdf.pages = floor.pages = checked_quirlo(opt, input, 1, {}, &m[0]).pages;
+    for (int k = 0; k < 3; ++k) {
+      int job = (k + round) % 3;
+      if (job == 0) m[1] = checked_pdf(opt, input, pdf.pages);
+      if (job == 1) m[2] = run_pdf_floor(opt, floor.pages);
+      if (job == 2) m[3] = checked_pdf(opt, utf8, utf8_pdf.pages, {"-utf8"});
+    }
+    double per_page = m[3].wall / static_cast<double>(utf8_pdf.pages) /
+                      (m[1].wall / static_cast<double>(pdf.pages));
+    std::printf("%-6s %11.3f %11.3f %11.3f %11.3f %9.2f %9.2f\n",
+                round == 0 ? "warm" : std::to_string(round).c_str(), m[0].wall, m[1].wall,
+                m[2].wall, m[3].wall, m[1].wall / m[2].wall, per_page);
     if (round == 0) continue;
-    text_runs.push_back(text);
-    pdf_runs.push_back(pdf);
-    ratios.push_back(pdf.wall / text.wall);
+    text.runs.push_back(m[0]);
+    pdf.runs.push_back(m[1]);
+    floor.runs.push_back(m[2]);
+    utf8_pdf.runs.push_back(m[3]);
+    to_floor.push_back(m[1].wall / m[2].wall);
+    utf8_per_page.push_back(per_page);
   }
   unlink((opt.dir + "/QUIRLO.OUT").c_str());
-  Measure text = median_measure(text_runs);
-  Measure pdf = median_measure(pdf_runs);
-  std::printf("%-18s | %7s %7s %6s %6s\n", "median", "MB/s", "wall s", "CPU s", "RSS MB");
-  std::printf("%-18s | %7.1f %7.3f %6.2f %6.2f\n", "QUIRLO -1", mb / text.wall, text.wall, text.cpu,
-              static_cast<double>(text.rss_kb) / 1024);
-  std::printf("%-18s | %7.1f %7.3f %6.2f %6.2f\n", "QUIRLO -1 -pdf", mb / pdf.wall, pdf.wall,
-              pdf.cpu, static_cast<double>(pdf.rss_kb) / 1024);
-  std::printf("pdf/text wall time %.1f; %llu pages, %.0f pages/s\n", median(ratios),
-              static_cast<unsigned long long>(pages), static_cast<double>(pages) / pdf.wall);
+  std::printf("%-22s | %7s %7s %6s %6s | %7s %8s\n", "median", "MB/s", "wall s", "CPU s", "RSS MB",
+              "pages", "pages/s");
+  for (const PdfRow* row : {&text, &pdf, &floor, &utf8_pdf})
+    print_pdf_row(*row);
+  std::printf("-pdf over its floor %.2f; -utf8 -pdf over -pdf, time per page, %.2f\n",
+              median(to_floor), median(utf8_per_page));
   unlink((opt.dir + "/" + input).c_str());
+  unlink((opt.dir + "/" + utf8).c_str());
 
   int small_mb = std::max(1, opt.pdf_mb / 10);
   std::string small = generate(opt, "text", small_mb);
@@ -695,10 +884,11 @@ void bench_pdf(const Options& opt) {
   unlink((opt.dir + "/QUIRLO.OUT").c_str());
   unlink((opt.dir + "/" + small).c_str());
   long small_rss = median_measure(small_runs).rss_kb;
+  long full_rss = median_measure(pdf.runs).rss_kb;
   std::printf("-pdf peak RSS: %.2f MB at %d MB, %.2f MB at %d MB (%+.1f%%)\n",
-              static_cast<double>(small_rss) / 1024, small_mb,
-              static_cast<double>(pdf.rss_kb) / 1024, opt.pdf_mb,
-              100.0 * static_cast<double>(pdf.rss_kb - small_rss) / static_cast<double>(small_rss));
+              static_cast<double>(small_rss) / 1024, small_mb, static_cast<double>(full_rss) / 1024,
+              opt.pdf_mb,
+              100.0 * static_cast<double>(full_rss - small_rss) / static_cast<double>(small_rss));
 }
 
 Options parse(int argc, char** argv) {
@@ -740,6 +930,18 @@ Options parse(int argc, char** argv) {
   return opt;
 }
 
+// The file of the font that fontconfig finds for DejaVu Sans Mono, as QUIRLO
+// does.
+std::string monospace_font_file() {
+  FILE* p = popen("fc-match -f '%{file}' 'DejaVu Sans Mono:spacing=mono'", "r");
+  if (p == nullptr) die("fc-match failed");
+  char path[4096];
+  size_t n = std::fread(path, 1, sizeof path - 1, p);
+  pclose(p);
+  if (n == 0) die("no monospace font for the PDF floor");
+  return std::string(path, n);
+}
+
 std::string absolute(const std::string& path) {
   char* real = realpath(path.c_str(), nullptr);
   if (real == nullptr) die("no such file " + path);
@@ -753,6 +955,8 @@ std::string absolute(const std::string& path) {
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--floor") == 0)
     return floor_main(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::strcmp(argv[1], "--pdf-floor") == 0)
+    return pdf_floor_main(argv[2], argv[3], argv[4]);
   Options opt = parse(argc, argv);
   opt.self = absolute("/proc/self/exe");
   mkdir(opt.dir.c_str(), 0777);
@@ -775,7 +979,10 @@ int main(int argc, char** argv) {
   bool text_ok = bench_corpus(opt, "text");
   bool long_ok = bench_corpus(opt, "long");
   bool growth_ok = opt.growth.empty() || bench_growth(opt);
-  if (opt.pdf_mb > 0) bench_pdf(opt);
+  if (opt.pdf_mb > 0) {
+    opt.font = monospace_font_file();
+    bench_pdf(opt);
+  }
   std::printf(
       "\nGoal, median <= %.2f x peer and <= %.1f x floor, -utf8 <= %.1f x -1: ordinary %s,\n"
       "long lines %s; peak memory <= %ld MB and within %.0f%% across sizes: %s\n",

@@ -1,13 +1,16 @@
 // Writes a deterministic corpus of real-looking plain text for the benchmark:
 // the same kind and size give the same bytes on every machine.
 //
-//   quirlo_corpus text|long MEGABYTES FILE
+//   quirlo_corpus text|long|utf8 MEGABYTES FILE
 //
 // "text" is ordinary prose and code: lines mostly shorter than the page, TABs
 // in code and tables, about one line in forty wider than the page, a form feed
 // at the start of every chapter. "long" holds paragraphs written as one line of
-// 200 to 4000 characters, so nearly every line is broken. A megabyte is 10^6
-// bytes; the file ends at the first line end past the size.
+// 200 to 4000 characters, so nearly every line is broken. "utf8" is the prose
+// of "text" in UTF-8 with about 9% of its characters beyond ASCII: words of
+// Latin languages with accents, Greek, Cyrillic and now and then Chinese and
+// Japanese, mixed in every paragraph. A megabyte is 10^6 bytes; the file ends
+// at the first line end past the size.
 
 #include <cstdint>
 #include <cstdio>
@@ -87,21 +90,63 @@ const char* const kCode[] = {
 };
 constexpr int kCodeCount = sizeof kCode / sizeof kCode[0];
 
+// Words of other languages, for the utf8 kind: the share of each list and
+// the characters beyond ASCII in it give about 9% of the characters of the
+// text beyond ASCII. CJK words are two or three wide characters.
+const char* const kLatinWords[] = {
+    "été",      "café",  "über",     "straße", "niño",    "año",     "señor", "garçon",
+    "français", "déjà",  "naïve",    "crème",  "fünf",    "mädchen", "größe", "são",
+    "coração",  "então", "łódź",     "żółw",   "český",   "příliš",  "hôtel", "forêt",
+    "fiancée",  "schön", "jalapeño", "façade", "smörgås", "ærlig",   "øre",   "åpen",
+};
+const char* const kGreekWords[] = {
+    "και",    "του",      "είναι", "λόγος",   "γράμμα", "σελίδα", "κείμενο", "αριθμός",
+    "χρόνος", "άνθρωπος", "πόλη",  "θάλασσα", "ήλιος",  "φως",    "νύχτα",   "μέρα",
+};
+const char* const kCyrillicWords[] = {
+    "и",     "в",       "не",    "на",   "страница", "текст", "строка", "число",
+    "время", "человек", "город", "море", "солнце",   "свет",  "ночь",   "день",
+};
+const char* const kCjkWords[] = {
+    "日本", "中文", "文字",     "頁面", "印刷", "时间", "東京", "北京",
+    "漢字", "かな", "カタカナ", "言葉", "世界", "問題", "電話", "学校",
+};
+
+template <size_t N>
+const char* pick(Rng& rng, const char* const (&words)[N]) {
+  return words[rng.below(static_cast<int>(N))];
+}
+
 // Frequent words far more often than rare ones, as in real prose.
 const char* word(Rng& rng) {
   int u = rng.below(1000);
   return kWords[(u * u / 1000) * kWordCount / 1000];
 }
 
-// A sentence of 4 to 20 words, capitalised, with a comma now and then.
+// With the utf8 kind, a word of another language now and then.
+bool g_utf8 = false;
+
+const char* any_word(Rng& rng) {
+  if (!g_utf8) return word(rng);
+  int u = rng.below(1000);
+  if (u < 75) return pick(rng, kLatinWords);
+  if (u < 120) return pick(rng, kGreekWords);
+  if (u < 165) return pick(rng, kCyrillicWords);
+  if (u < 181) return pick(rng, kCjkWords);
+  return word(rng);
+}
+
+// A sentence of 4 to 20 words, capitalised (when it begins in ASCII), with a
+// comma now and then.
 void sentence(Rng& rng, std::string& out) {
   int n = 4 + rng.below(17);
   size_t start = out.size();
   for (int i = 0; i < n; ++i) {
     if (i > 0) out += rng.chance(8) ? ", " : " ";
-    out += word(rng);
+    out += any_word(rng);
   }
-  out[start] = static_cast<char>(out[start] - 'a' + 'A');
+  if (out[start] >= 'a' && out[start] <= 'z')
+    out[start] = static_cast<char>(out[start] - 'a' + 'A');
   out += rng.chance(10) ? "? " : ". ";
 }
 
@@ -217,18 +262,22 @@ void long_section(Rng& rng, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::strcmp(argv[1], "text") != 0 && std::strcmp(argv[1], "long") != 0)) {
-    std::fprintf(stderr, "usage: %s text|long MEGABYTES FILE\n", argv[0]);
+  bool known =
+      argc == 4 && (std::strcmp(argv[1], "text") == 0 || std::strcmp(argv[1], "long") == 0 ||
+                    std::strcmp(argv[1], "utf8") == 0);
+  if (!known) {
+    std::fprintf(stderr, "usage: %s text|long|utf8 MEGABYTES FILE\n", argv[0]);
     return 2;
   }
   bool long_lines = std::strcmp(argv[1], "long") == 0;
+  g_utf8 = std::strcmp(argv[1], "utf8") == 0;
   uint64_t size = std::strtoull(argv[2], nullptr, 10) * 1000000;
   FILE* f = std::fopen(argv[3], "wb");
   if (f == nullptr) {
     std::perror(argv[3]);
     return 1;
   }
-  Rng rng{long_lines ? 0x4c4f4e47ULL : 0x54455854ULL};
+  Rng rng{long_lines ? 0x4c4f4e47ULL : g_utf8 ? 0x55544638ULL : 0x54455854ULL};
   uint64_t written = 0;
   int chapter = 0;
   std::string out;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
+#include "pdf_tools.h"
 
 TEST(EarlyEnd, NoArgumentPrintsTheUsageText) {
   Scratch s;
@@ -42,10 +43,9 @@ TEST(EarlyEnd, FileArgumentOfMoreThan4095CharactersEndsTheRunAfterTheBanner) {
   EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
 }
 
-// A line that a CR keeps whole goes to the text pages as it is read, with
-// -utf8 too; a PDF draws it whole, and when memory runs out for it, the run
-// says so and leaves no output.
-TEST(EarlyEnd, MemoryRunningOutIsReported) {
+// A line that a CR keeps whole goes to the pages as it is read, with -utf8
+// and -pdf too, so that it needs no more memory than a short one.
+TEST(EarlyEnd, AHeldLineNeedsNoMoreMemoryThanAShortOne) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
 #endif
@@ -63,11 +63,10 @@ TEST(EarlyEnd, MemoryRunningOutIsReported) {
   Scratch s;
   s.write("QUIRLO.CFG", Config().text());
   s.write("big.txt", std::string(80, 'x') + "\r" + std::string(24 << 20, 'y') + "\n");
-  RunResult r = s.finish(s.start({"-pdf", "big.txt"}, limited));
-  EXPECT_EQ(r.out, kBanner + error_report("Insufficient memory."));
-  EXPECT_EQ(r.err, "\r\nbig.txt: ");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.files.size(), 2u) << "only QUIRLO.CFG and big.txt are left";
+  RunResult drawn = s.finish(s.start({"-pdf", "big.txt"}, limited));
+  EXPECT_EQ(drawn.out, kBanner + std::string("\n\nOutput written to QUIRLO.PDF.\n\n"));
+  EXPECT_EQ(drawn.status, 0);
+  EXPECT_EQ(pdf_page_count(s.dir() + "/QUIRLO.PDF"), 1);
 
   for (const char* option : {"-1", "-utf8"}) {
     RunResult streamed = s.finish(s.start({option, "big.txt"}, limited));

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "e2e.h"
 #include "output/sizes.h"
@@ -170,9 +172,9 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
   s.write("QUIRLO.CFG", c.text());
   // A wide character takes two columns, a combining accent none (it goes over
   // the letter before it); a byte that begins no character one, as a
-  // placeholder. The monospace font lacks the wide characters and U+01C4:
-  // another font draws them, or where none has them they show as its empty
-  // box.
+  // placeholder. Wide characters follow each other without a blank between
+  // them, as they are written. The monospace font lacks the wide characters
+  // and U+01C4, which another font draws (or, without one, its empty box).
   s.write("a.txt", "abc \u65E5\u672C x\ncafe\u0301 \u2554\u2550\u2557 y\n\xFF z\n\u01C4 w\n");
   ASSERT_EQ(s.run({"-utf8", "-pdf", "a.txt"}).status, 0);
   std::string path = s.dir() + "/QUIRLO.PDF";
@@ -182,17 +184,11 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
     int column;
   };
   const Expected expected[] = {
-      {"abc", 0},
-      {"\u65E5", 4},
-      {"\u672C", 6},
-      {"x", 9},
-      {"cafe", 0},
-      {"\u0301", 3},
-      {"\u2554\u2550\u2557", 5},
-      {"y", 9},
-      {"\uFFFD", 0},
-      {"z", 2},
-      {"\u01C4", 0},
+      {"abc", 0},    {"\u65E5\u672C", 4},
+      {"x", 9},      {"cafe", 0},
+      {"\u0301", 3}, {"\u2554\u2550\u2557", 5},
+      {"y", 9},      {"\uFFFD", 0},
+      {"z", 2},      {"\u01C4", 0},
       {"w", 2},
   };
   ASSERT_EQ(words.size(), std::size(expected));
@@ -218,6 +214,8 @@ TEST(PdfOutput, Utf8CharactersTakeTheColumnsTheLayoutGaveThem) {
   }
   for (const char* ascii : {"abc", "x", "cafe", "y", "z", "w"})
     EXPECT_NE(monospaced.find(ascii), std::string::npos) << ascii << " in " << monospaced;
+  for (const PdfFontRow& f : pdf_fonts(path))
+    EXPECT_TRUE(f.embedded && f.subset && f.unicode) << f.name;
 }
 
 // The paper is looked for once the output stage has begun: a paper file that
@@ -274,10 +272,120 @@ TEST(PdfOutput, AFailedWriteEndsTheRunWithItsReportAndLeavesNoPdf) {
     s.write("QUIRLO.CFG", Config().text());
     s.write("a.txt", repeat("a line of text\n", lines));
     Launch launch;
-    launch.max_file_size = 4000;
+    launch.max_file_size = 1500;
     RunResult r = s.finish(s.start({"-pdf", "a.txt"}, launch));
     EXPECT_EQ(visible(r.out), visible(kBanner + error_report("Can't write \"QUIRLO.PDF\".")));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.files.size(), 2u) << "only QUIRLO.CFG and a.txt are left";
+  }
+}
+
+// A line that a CR keeps whole is drawn in pieces as it is read, and a page
+// is written when it ends: neither a 100 MB line nor 100,000 pages take more
+// than a few megabytes.
+TEST(PdfOutput, AHeldLineOf100MegabytesAnd100000PagesNeedFewMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory would be measured";
+#endif
+  constexpr size_t kBlock = 1'000'000;
+  const std::string block = sample_text(kBlock);
+  struct Case {
+    const char* name;
+    int blocks;      // of the held line
+    int form_feeds;  // one page each
+    int pages;
+  } cases[] = {
+      {"a held line of 100 MB", 100, 0, 1},
+      {"100,000 pages", 0, 100'000, 100'001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    // A CR right after the text width of 75 keeps the line whole.
+    Config config;
+    config.PageWidth = "75";
+    s.write("QUIRLO.CFG", config.text());
+    {
+      std::FILE* f = std::fopen((s.dir() + "/a.txt").c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      if (c.blocks > 0) std::fputs((std::string(75, 'x') + "\r").c_str(), f);
+      for (int i = 0; i < c.blocks; ++i)
+        std::fwrite(block.data(), 1, block.size(), f);
+      for (int i = 0; i < c.form_feeds; ++i)
+        std::fputs("\f\n", f);
+      std::fputs("end\n", f);
+      std::fclose(f);
+    }
+    RunResult r = s.finish(s.start({"-q", "-pdf", "a.txt"}));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_LT(r.max_rss_kb, 16 * 1024);
+    std::string path = s.dir() + "/QUIRLO.PDF";
+    EXPECT_EQ(pdf_page_count(path), c.pages);
+    std::string report;
+    EXPECT_TRUE(pdf_is_sound(path, &report)) << report;
+  }
+}
+
+// A character that no font has is looked up once, and still copies as
+// itself.
+TEST(PdfOutput, ACharacterNoFontHasShowsAsTheEmptyBoxAndCopiesAsItself) {
+  Scratch s;
+  Config c;
+  c.UseHeader = "0";
+  c.UseFooter = "0";
+  s.write("QUIRLO.CFG", c.text());
+  // A private-use character of plane 16, in no font, after a man and a
+  // zero-width joiner, over and over.
+  std::string line = repeat("\xF4\x8F\xBF\xBD", 40) + "\n";
+  s.write("a.txt", repeat(line, 4000) + repeat("\xF0\x9F\x91\xA8\xE2\x80\x8D", 16000) + "\n");
+  RunResult r = s.run({"-q", "-utf8", "-pdf", "a.txt"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string path = s.dir() + "/QUIRLO.PDF";
+  std::vector<PdfWord> words = pdf_words(path);
+  ASSERT_FALSE(words.empty());
+  EXPECT_EQ(words[0].text, repeat("\xF4\x8F\xBF\xBD", 40));
+  std::string report;
+  EXPECT_TRUE(pdf_is_sound(path, &report)) << report;
+}
+
+// fontconfig would wait for a writer of a FIFO named as its configuration.
+TEST(PdfOutput, AFontconfigFileThatIsNoRegularFileEndsTheRunBeforeThePdfIsBegun) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("a.txt", "text\n");
+  std::string fifo = s.dir() + "/fonts.conf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Launch launch;
+  launch.env = {{"FONTCONFIG_FILE", fifo}};
+  RunResult r = s.finish(s.start({"-pdf", "a.txt"}, launch));
+  EXPECT_EQ(visible(r.out), visible(kBanner + error_report("Can't read \"" + fifo + "\".")));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.files.count("QUIRLO.PDF"), 0u);
+}
+
+// With SOURCE_DATE_EPOCH two runs give the same bytes; the document says
+// what it is, who made it and when.
+TEST(PdfOutput, TwoRunsAtTheSameSourceDateGiveTheSameBytes) {
+  std::string first;
+  for (int run = 0; run < 2; ++run) {
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("notes.txt", numbered_text(1, 200) + "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC\n");
+    Launch launch;
+    launch.env = {{"SOURCE_DATE_EPOCH", "1700000000"}};
+    RunResult r = s.finish(s.start({"-utf8", "-pdf", "notes.txt"}, launch));
+    ASSERT_EQ(r.status, 0) << r.out;
+    if (run == 0) {
+      first = r.files["QUIRLO.PDF"];
+      continue;
+    }
+    EXPECT_TRUE(r.files["QUIRLO.PDF"] == first) << "the two runs differ";
+    std::string info = pdf_info(s.dir() + "/QUIRLO.PDF");
+    EXPECT_NE(info.find("Title:           notes.txt\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Creator:         QUIRLO 1.4\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("CreationDate:    Tue Nov 14 22:13:20 2023 UTC\n"), std::string::npos)
+        << info;
+    EXPECT_NE(info.find("ModDate:         Tue Nov 14 22:13:20 2023 UTC\n"), std::string::npos)
+        << info;
   }
 }

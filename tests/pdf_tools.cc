@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "output/sizes.h"
 
 namespace {
@@ -66,6 +68,10 @@ std::string unescape(std::string s) {
 
 }  // namespace
 
+std::string pdf_info(const std::string& path) {
+  return output_of("TZ=UTC pdfinfo " + shell_quote(path));
+}
+
 int pdf_page_count(const std::string& path) {
   std::string info;
   try {
@@ -79,6 +85,8 @@ int pdf_page_count(const std::string& path) {
 }
 
 std::vector<PdfWord> pdf_words(const std::string& path, std::vector<PdfPageBox>* pages) {
+  std::string report;
+  if (!pdf_is_sound(path, &report)) ADD_FAILURE() << path << ": " << report;
   std::string xml = output_of("pdftotext -bbox -enc UTF-8 " + shell_quote(path) + " -");
   static const std::regex kItem(
       "<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">|"
@@ -211,4 +219,33 @@ PageTexts layout_normalised(PageTexts pages) {
     lines = kept;
   }
   return pages;
+}
+
+bool pdf_is_sound(const std::string& path, std::string* report) {
+  try {
+    *report = output_of("qpdf --check " + shell_quote(path));
+  } catch (const std::runtime_error& e) {
+    *report = e.what();
+    return false;
+  }
+  return report->find("No syntax or stream encoding errors") != std::string::npos;
+}
+
+std::vector<PdfFontRow> pdf_fonts(const std::string& path) {
+  std::istringstream table(output_of("pdffonts " + shell_quote(path)));
+  std::vector<PdfFontRow> rows;
+  std::string line;
+  // Two lines of headings, then one line per font: name, type words,
+  // encoding, then emb, sub, uni and the object number.
+  for (int i = 0; std::getline(table, line); ++i) {
+    if (i < 2) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;)
+      w.push_back(word);
+    if (w.size() < 6) continue;
+    size_t n = w.size();
+    rows.push_back({w[0], w[n - 5] == "yes", w[n - 4] == "yes", w[n - 3] == "yes"});
+  }
+  return rows;
 }

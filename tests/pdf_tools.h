@@ -11,6 +11,9 @@
 // pdfinfo's "Pages:", or -1 when pdfinfo cannot read the file.
 int pdf_page_count(const std::string& path);
 
+// What pdfinfo prints of the file, dates in UTC.
+std::string pdf_info(const std::string& path);
+
 // Pages of lines, compared after the normalisation below.
 using PageTexts = std::vector<std::vector<std::string>>;
 
@@ -54,7 +57,19 @@ struct PdfPageBox {
   double width, height;
 };
 
-// pdftotext -bbox: every word of every page, and the size of each page.
+// pdftotext -bbox: every word of every page, and the size of each page. A
+// file that qpdf --check finds unsound fails the test that reads it.
 std::vector<PdfWord> pdf_words(const std::string& path, std::vector<PdfPageBox>* pages = nullptr);
+
+// qpdf --check: whether it found the file sound; its report in *report.
+bool pdf_is_sound(const std::string& path, std::string* report);
+
+// pdffonts: one row per font, whether it is embedded, a subset, and has a
+// map back to Unicode.
+struct PdfFontRow {
+  std::string name;
+  bool embedded, subset, unicode;
+};
+std::vector<PdfFontRow> pdf_fonts(const std::string& path);
 
 #endif  // QUIRLO_TESTS_PDF_TOOLS_H_

@@ -74,12 +74,12 @@ void require_not_an_output(const OutputSet& set, const char* path) {
   }
 }
 
-PageSink* open_outputs(OutputSet& set) {
+PageSink* open_outputs(OutputSet& set, const char* title) {
   if (!set.pdf) return open_text(set);
   // The file is begun first: a failure to find the paper or the font is one
   // after the output stage began, and leaves no earlier document.
   OutStream* out = set.to_stdout ? open_standard_output() : open_output(set.names[0]);
-  set.document = open_pdf(out, system_paper());
+  set.document = open_pdf(out, system_paper(), {title});
   set.sink = new_pdf_sink(set.document);
   return set.sink.get();
 }

@@ -62,10 +62,11 @@ void choose_outputs(OutputSet& set, int sided, bool pdf, const char* name = null
 // a run that wrote nothing.
 void require_not_an_output(const OutputSet& set, const char* path);
 
-// Begins the files of set and returns the sink that writes its pages. Ends
-// the run as open_output and open_pdf do; the files begun so far go as for
-// any failed run.
-PageSink* open_outputs(OutputSet& set);
+// Begins the files of set and returns the sink that writes its pages; title
+// is the name of the first input, for a document that names itself. Ends the
+// run as open_output and open_pdf do; the files begun so far go as for any
+// failed run.
+PageSink* open_outputs(OutputSet& set, const char* title = nullptr);
 
 // Closes the files, in the order they were begun; ends the run as
 // close_output and close_pdf do.

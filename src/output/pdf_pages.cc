@@ -1,262 +1,399 @@
 #include "output/pdf_pages.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
-
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <utf8proc.h>
 
 #include "base/fatal.h"
 #include "output/outstream.h"
 #include "output/page_chars.h"
+#include "output/pdf_objects.h"
 #include "output/sizes.h"
+#include "settings/settings.h"
+#include "text/columns.h"
+#include "text/strings.h"
 
 namespace {
 
-// A font of the document: the monospace font first, then those that
-// fontconfig finds for characters it lacks.
-struct PageFont {
-  cairo_font_face_t* face;
-  cairo_scaled_font_t* font;  // at the grid's size
-  FcCharSet* chars;           // of a further font: what it is asked for
+// No font chosen yet in the text object.
+constexpr uint32_t kNoFont = ~0u;
+
+// A row that no line is in: the next line is placed afresh.
+constexpr int kNoRow = -2;
+
+// Shifts smaller than this (thousandths of the size) are left out.
+constexpr double kLeastShift = 0.0005;
+
+// Room around a form object's glyphs: accents and wide glyphs reach past
+// their advance.
+constexpr double kFormMargin = 4;  // in font sizes
+
+const char kCreator[] = "QUIRLO 1.4";
+
+// Gaps of up to this many columns have their shift written once.
+constexpr int kGapTexts = 32;
+
+// How a line is being drawn into a content stream.
+struct Ink {
+  std::string* ops;
+  int column = 0;        // of the next character
+  int kept_columns = 0;  // up to the end of the last character that is no white space
+  double pen = 0;        // the text position, in thousandths of the size from the line's start
+  int pen_column = 0;    // the column that pen is at the start of, or -1
+  bool in_array = false;
+  bool in_string = false;
+  // The columns of white space other than blanks (CR, VT, FF) after
+  // kept_columns: they show as placeholders, unless they end the line.
+  std::vector<int> white;
 };
 
-// The glyphs of one line that one font draws, with the text that they show;
-// kept from line to line.
-struct GlyphRun {
-  std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;
-  std::string utf8;
+// What a one-byte character of one column is drawn as, learnt at its first
+// use by a page builder: the common case, drawn without a look at its font.
+struct ByteGlyph {
+  bool known;
+  bool plain;  // in the monospace font, as wide as a column, its own text
+  char code[4];
+  uint8_t code_len;
 };
 
 }  // namespace
 
+struct PdfPage {
+  PdfPages* pdf;
+  PdfDeflater* deflater;
+  std::string content;
+  std::string line;  // the ops of the line being drawn
+  std::string packed;
+  std::vector<uint32_t> forms;  // drawn on the page, for its resources
+  ByteGlyph bytes[256] = {};
+  bool in_text = false;
+  uint32_t font = kNoFont;
+  int last_row = kNoRow;
+  bool last_squeezed = false;
+};
+
 struct PdfPages {
-  OutStream* out;  // null once the document lets go of its file
-  bool write_failed;
-  EarlyEnd write_end;  // how the failed write ended the run
-  cairo_surface_t* surface;
-  cairo_t* cr;
-  std::vector<PageFont> fonts;
-  std::vector<GlyphRun> runs;  // one for each font
-  FontMetrics metrics;         // of the monospace font
+  OutStream* out;
+  PdfObjects objects;
+  PdfFonts* fonts;
+  PdfDeflater* deflater;  // of the writing thread
   PaperSize paper;
+  std::string title;  // as a PDF string
+  std::string date;
   PdfGrid grid;
   int columns;
-  // For each code point below 0x10000 looked up so far: its font << 16 | its
-  // glyph index, plus 1.
-  std::vector<uint32_t> glyph_of;
+  double cell_units;  // the width of a column, in thousandths of the size
+  std::string font_size;
+  std::string gap_text[kGapTexts];  // the shift of a gap of so many columns
+  PdfPage* own;                     // the page that the writing thread draws
+  // A line drawn in pieces.
+  Ink held;
+  int held_row;
+  std::string held_ops;
+  std::vector<uint32_t> held_forms;
+  uint32_t held_font;
+  double held_from;  // the pen where the piece being drawn began
 };
 
 namespace {
 
-constexpr char32_t kGlyphCacheEnd = 0x10000;
-constexpr int kGlyphBits = 16;  // a TrueType glyph index has 16 bits
-
-// Fonts besides the monospace one: characters beyond them show as the
-// monospace font's empty box.
-constexpr size_t kMaxFallbackFonts = 8;
-
 // The document being written, for release_pdf.
 PdfPages* open_document = nullptr;
 
-// Appends code as UTF-8; returns the number of bytes.
-int append_utf8(std::string& s, char32_t code) {
-  utf8proc_uint8_t bytes[4];
-  auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code), bytes);
-  s.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
-  return static_cast<int>(n);
+void close_string(Ink& ink) {
+  if (!ink.in_string) return;
+  *ink.ops += ')';
+  ink.in_string = false;
 }
 
-// Cairo calls this with every piece of the document. A failure must not
-// unwind through cairo's frames: it is held, and the run ends with it as
-// soon as cairo has returned (check_status).
-cairo_status_t write_piece(void* closure, const unsigned char* data, unsigned int length) {
-  auto* pdf = static_cast<PdfPages*>(closure);
-  if (pdf->out == nullptr || pdf->write_failed) return CAIRO_STATUS_WRITE_ERROR;
-  try {
-    myfputs({reinterpret_cast<const char*>(data), length}, pdf->out);
-  } catch (const EarlyEnd& end) {
-    pdf->write_failed = true;
-    pdf->write_end = end;
-    return CAIRO_STATUS_WRITE_ERROR;
+void close_array(Ink& ink) {
+  close_string(ink);
+  if (!ink.in_array) return;
+  *ink.ops += "]TJ\n";
+  ink.in_array = false;
+}
+
+void open_array(Ink& ink) {
+  if (ink.in_array) return;
+  *ink.ops += '[';
+  ink.in_array = true;
+}
+
+void open_string(Ink& ink) {
+  open_array(ink);
+  if (ink.in_string) return;
+  *ink.ops += '(';
+  ink.in_string = true;
+}
+
+void select_font(const PdfPages* pdf, Ink& ink, uint32_t& current, uint32_t font) {
+  if (font == current) return;
+  close_array(ink);
+  append_font_name(pdf->fonts, *ink.ops, font);
+  *ink.ops += ' ';
+  *ink.ops += pdf->font_size;
+  *ink.ops += " Tf\n";
+  current = font;
+}
+
+// Moves the pen to column at.
+void move_pen(const PdfPages* pdf, Ink& ink, int at) {
+  if (ink.pen_column == at) return;
+  open_array(ink);
+  close_string(ink);
+  int gap = at - ink.pen_column;
+  if (ink.pen_column >= 0 && gap > 0 && gap < kGapTexts) {
+    *ink.ops += pdf->gap_text[gap];
+  } else {
+    double shift = ink.pen - at * pdf->cell_units;
+    if (std::abs(shift) <= kLeastShift) {
+      ink.pen_column = at;
+      return;
+    }
+    append_real(*ink.ops, shift);
   }
-  return CAIRO_STATUS_SUCCESS;
+  ink.pen = at * pdf->cell_units;
+  ink.pen_column = at;
 }
 
-void check_status(const PdfPages* pdf, cairo_status_t status) {
-  if (status == CAIRO_STATUS_SUCCESS) return;
-  if (pdf->write_failed) throw pdf->write_end;  // its report is out already
-  if (status == CAIRO_STATUS_NO_MEMORY) fatal_error("Insufficient memory.");
-  fatal_error("Can't draw \"%s\": %s.", pdf->out->name, cairo_status_to_string(status));
-}
-
-// The font that fontconfig matches for want, which it destroys; null when
-// there is none.
-FcPattern* best_font(FcPattern* want) {
-  require_memory(want);
-  FcConfigSubstitute(nullptr, want, FcMatchPattern);
-  FcDefaultSubstitute(want);
-  FcResult result;
-  FcPattern* found = FcFontMatch(nullptr, want, &result);
-  FcPatternDestroy(want);
-  FcChar8* file = nullptr;
-  if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &file) != FcResultMatch) {
-    FcPatternDestroy(found);
-    found = nullptr;
+// Draws glyph g for code with its origin at column at.
+void draw_glyph(const PdfPages* pdf, Ink& ink, uint32_t& font, PdfGlyph g, char32_t code, int at) {
+  select_font(pdf, ink, font, glyph_font(g));
+  bool other_text = (g & kPdfOtherText) != 0;
+  if (other_text) {
+    close_array(ink);
+    *ink.ops += "/Span<</ActualText<FEFF";
+    append_utf16_hex(*ink.ops, code);
+    *ink.ops += ">>>BDC\n";
   }
-  return found;
-}
-
-cairo_font_face_t* monospace_face() {
-  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans Mono"));
-  if (want != nullptr) FcPatternAddInteger(want, FC_SPACING, FC_MONO);
-  FcPattern* found = best_font(want);
-  if (found == nullptr) fatal_error("No monospace font found (fonts-dejavu-core).");
-  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(found);
-  FcPatternDestroy(found);
-  return face;
-}
-
-// Unhinted, so that metrics scale exactly with the size and every column
-// lies where the grid puts it.
-cairo_scaled_font_t* scaled_font(cairo_font_face_t* face, double size) {
-  cairo_matrix_t font_matrix;
-  cairo_matrix_t identity;
-  cairo_matrix_init_scale(&font_matrix, size, size);
-  cairo_matrix_init_identity(&identity);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_scaled_font_t* font = cairo_scaled_font_create(face, &font_matrix, &identity, options);
-  cairo_font_options_destroy(options);
-  return font;
-}
-
-FontMetrics metrics_of(cairo_scaled_font_t* unit_font) {
-  cairo_font_extents_t font;
-  cairo_text_extents_t zero;
-  cairo_scaled_font_extents(unit_font, &font);
-  cairo_scaled_font_text_extents(unit_font, "0", &zero);
-  return {zero.x_advance, font.ascent, font.descent};
-}
-
-uint32_t glyph_in(PdfPages* pdf, cairo_scaled_font_t* font, char32_t code) {
-  std::string utf8;
-  append_utf8(utf8, code);
-  cairo_glyph_t* glyphs = nullptr;
-  int count = 0;
-  cairo_status_t status =
-      cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                       &glyphs, &count, nullptr, nullptr, nullptr);
-  check_status(pdf, status);
-  uint32_t index = count > 0 ? static_cast<uint32_t>(glyphs[0].index) : 0;
-  cairo_glyph_free(glyphs);
-  return index;
-}
-
-// Adds the font that fontconfig finds for code, the monospace family
-// preferred; returns its number, or 0 when no font has the character.
-size_t add_fallback_font(PdfPages* pdf, char32_t code) {
-  FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
-  FcCharSet* wanted = FcCharSetCreate();
-  require_memory(wanted);
-  FcCharSetAddChar(wanted, code);
-  if (want != nullptr) FcPatternAddCharSet(want, FC_CHARSET, wanted);
-  FcCharSetDestroy(wanted);
-  FcPattern* found = best_font(want);
-  FcCharSet* chars = nullptr;
-  if (found == nullptr || FcPatternGetCharSet(found, FC_CHARSET, 0, &chars) != FcResultMatch ||
-      !FcCharSetHasChar(chars, code)) {
-    if (found != nullptr) FcPatternDestroy(found);
-    return 0;
+  move_pen(pdf, ink, at);
+  open_string(ink);
+  append_glyph_code(pdf->fonts, *ink.ops, g);
+  double width = glyph_width(pdf->fonts, g);
+  ink.pen += width;
+  ink.pen_column = width == pdf->cell_units ? at + 1 : -1;
+  if (other_text) {
+    close_array(ink);
+    *ink.ops += "EMC\n";
   }
-  PageFont f;
-  f.chars = FcCharSetCopy(chars);
-  f.face = cairo_ft_font_face_create_for_pattern(found);
-  f.font = scaled_font(f.face, pdf->grid.font_size);
-  FcPatternDestroy(found);
-  pdf->fonts.push_back(f);
-  pdf->runs.emplace_back();
-  return pdf->fonts.size() - 1;
 }
 
-// The font and glyph that draw code, as font << kGlyphBits | glyph: the
-// monospace font's, else a further font's, else the monospace font's empty
-// box.
-uint32_t lookup_glyph(PdfPages* pdf, char32_t code) {
-  uint32_t glyph = glyph_in(pdf, pdf->fonts[0].font, code);
-  if (glyph != 0) return glyph;
-  size_t f = 1;
-  while (f < pdf->fonts.size() && !FcCharSetHasChar(pdf->fonts[f].chars, code))
-    ++f;
-  if (f == pdf->fonts.size()) {
-    if (pdf->fonts.size() > kMaxFallbackFonts) return 0;
-    f = add_fallback_font(pdf, code);
-    if (f == 0) return 0;
+// Draws one character in the next columns. Blanks are the gaps between
+// glyphs; a viewer's text search and pdftotext give them back from the
+// positions.
+void draw_char(const PdfPages* pdf, Ink& ink, uint32_t& font, PageChar c) {
+  if (c.code != U' ') {
+    PdfGlyph g = glyph_of(pdf->fonts, c.code, c.columns);
+    // A character of no columns (a combining accent) goes over the one
+    // before it, as on a terminal.
+    int at = c.columns == 0 && ink.column > 0 ? ink.column - 1 : ink.column;
+    draw_glyph(pdf, ink, font, g, c.code, at);
   }
-  return static_cast<uint32_t>(f) << kGlyphBits | glyph_in(pdf, pdf->fonts[f].font, code);
+  ink.column += c.columns;
 }
 
-uint32_t glyph_index(PdfPages* pdf, char32_t code) {
-  if (code >= kGlyphCacheEnd) return lookup_glyph(pdf, code);
-  uint32_t& known = pdf->glyph_of[code];
-  if (known == 0) known = lookup_glyph(pdf, code) + 1;
-  return known - 1;
+void draw_white(const PdfPages* pdf, Ink& ink, uint32_t& font) {
+  int column = ink.column;
+  for (int at : ink.white) {
+    ink.column = at;
+    draw_char(pdf, ink, font, {kControlPlaceholder, 1, 1});
+  }
+  ink.column = column;
+  ink.white.clear();
 }
 
-// Adds the glyphs of text from column on, with their columns in place of x;
-// returns the column after them.
-int add_glyphs(PdfPages* pdf, Span text, int column) {
+ByteGlyph learn_byte(const PdfPages* pdf, unsigned char byte) {
+  char c = static_cast<char>(byte);
+  PageChar pc = page_char(&c, 1);
+  PdfGlyph g = glyph_of(pdf->fonts, pc.code, pc.columns);
+  ByteGlyph b{};
+  b.known = true;
+  b.plain = glyph_font(g) == 0 && (g & kPdfOtherText) == 0 &&
+            glyph_width(pdf->fonts, g) == pdf->cell_units;
+  std::string code;
+  append_glyph_code(pdf->fonts, code, g);
+  std::copy(code.begin(), code.end(), b.code);
+  b.code_len = static_cast<uint8_t>(code.size());
+  return b;
+}
+
+// Draws text from the ink's column on; white space is held back until a
+// character that is none follows it.
+void draw_text(PdfPage* page, Ink& ink, uint32_t& font, Span text) {
+  const PdfPages* pdf = page->pdf;
+  bool one_byte_all = !Settings.Utf8;
   for (size_t i = 0; i < text.len;) {
+    auto byte = static_cast<unsigned char>(text.chars[i]);
+    if (byte == ' ') {
+      ++ink.column;
+      ++i;
+      continue;
+    }
+    if (is_white(text.chars[i])) {
+      ink.white.push_back(ink.column++);
+      ++i;
+      continue;
+    }
+    if (!ink.white.empty()) draw_white(pdf, ink, font);
+    if (byte < 0x80 || one_byte_all) {
+      ByteGlyph& b = page->bytes[byte];
+      if (!b.known) b = learn_byte(pdf, byte);
+      if (b.plain && font == 0 && ink.pen_column == ink.column) {
+        open_string(ink);
+        ink.ops->append(b.code, b.code_len);
+        ink.pen += pdf->cell_units;
+        ink.pen_column = ++ink.column;
+        ink.kept_columns = ink.column;
+        ++i;
+        continue;
+      }
+    }
     PageChar c = page_char(text.chars + i, text.len - i);
     i += c.bytes;
-    // Blanks are the gaps between glyphs; a viewer's text search and
-    // pdftotext give them back from the positions.
-    if (c.code != U' ') {
-      uint32_t glyph = glyph_index(pdf, c.code);
-      GlyphRun& run = pdf->runs[glyph >> kGlyphBits];
-      int bytes = append_utf8(run.utf8, c.code);
-      // A character of no columns (a combining accent) goes over the one
-      // before it, as on a terminal.
-      int at = c.columns == 0 && column > 0 ? column - 1 : column;
-      run.glyphs.push_back({glyph & ((1u << kGlyphBits) - 1), static_cast<double>(at), 0});
-      run.clusters.push_back({bytes, 1});
-    }
-    column += c.columns;
+    draw_char(pdf, ink, font, c);
+    ink.kept_columns = ink.column;
   }
-  return column;
 }
 
-// Draws the glyphs of run, each at its column, in row; squeeze < 1 narrows
-// them to fit the grid.
-void show_run(PdfPages* pdf, GlyphRun& run, int row, double squeeze) {
+double baseline(const PdfPages* pdf, int row) {
   const PdfGrid& g = pdf->grid;
-  double baseline = g.top + row * g.line_pitch + pdf->metrics.ascent * g.font_size;
-  for (cairo_glyph_t& glyph : run.glyphs) {
-    glyph.x = g.left / squeeze + glyph.x * g.cell_width;
-    glyph.y = baseline;
-  }
-  cairo_show_text_glyphs(pdf->cr, run.utf8.data(), static_cast<int>(run.utf8.size()),
-                         run.glyphs.data(), static_cast<int>(run.glyphs.size()),
-                         run.clusters.data(), static_cast<int>(run.clusters.size()),
-                         static_cast<cairo_text_cluster_flags_t>(0));
+  FontMetrics m = monospace_metrics(pdf->fonts);
+  return pdf->paper.height - (g.top + row * g.line_pitch + m.ascent * g.font_size);
 }
 
-void free_drawing(PdfPages* pdf) {
-  open_document = nullptr;
-  cairo_destroy(pdf->cr);
-  for (PageFont& f : pdf->fonts) {
-    cairo_scaled_font_destroy(f.font);
-    cairo_font_face_destroy(f.face);
-    if (f.chars != nullptr) FcCharSetDestroy(f.chars);
+double squeeze_of(const PdfPages* pdf, int columns) {
+  return columns > pdf->columns ? static_cast<double>(pdf->columns) / columns : 1;
+}
+
+void begin_text(PdfPage* page) {
+  if (page->in_text) return;
+  page->content += "BT\n";
+  append_fine(page->content, page->pdf->grid.line_pitch);
+  page->content += " TL\n";
+  page->in_text = true;
+  page->font = kNoFont;
+  page->last_row = kNoRow;
+}
+
+void end_text(PdfPage* page) {
+  if (!page->in_text) return;
+  page->content += "ET\n";
+  page->in_text = false;
+}
+
+// Places the text position at the start of row, narrowed by squeeze.
+void place_line(PdfPage* page, int row, double squeeze) {
+  bool squeezed = squeeze < 1;
+  if (row == page->last_row + 1 && !squeezed && !page->last_squeezed) {
+    page->content += "T*\n";
+  } else {
+    append_fine(page->content, squeeze);
+    page->content += " 0 0 1 ";
+    append_fine(page->content, page->pdf->grid.left);
+    page->content += ' ';
+    append_fine(page->content, baseline(page->pdf, row));
+    page->content += " Tm\n";
   }
-  cairo_surface_destroy(pdf->surface);
+  page->last_row = row;
+  page->last_squeezed = squeezed;
+}
+
+// --- The line in pieces: form objects of the writing thread.
+
+void begin_held_piece(PdfPages* pdf) {
+  pdf->held_ops = "BT\n";
+  pdf->held_font = kNoFont;
+  pdf->held_from = pdf->held.pen;
+  pdf->held_ops += "1 0 0 1 ";
+  append_fine(pdf->held_ops, pdf->held.pen / 1000 * pdf->grid.font_size);
+  pdf->held_ops += ' ';
+  append_fine(pdf->held_ops, baseline(pdf, pdf->held_row));
+  pdf->held_ops += " Tm\n";
+}
+
+void end_held_piece(PdfPages* pdf) {
+  close_array(pdf->held);
+  pdf->held_ops += "ET\n";
+  double size = pdf->grid.font_size;
+  std::string dict = "/Type/XObject/Subtype/Form/BBox[";
+  append_real(dict, (pdf->held_from / 1000 - kFormMargin) * size);
+  dict += " 0 ";
+  append_real(dict, (pdf->held.pen / 1000 + kFormMargin) * size);
+  dict += ' ';
+  append_real(dict, pdf->paper.height);
+  dict += "]/Resources<</Font 4 0 R>>/Filter/FlateDecode";
+  std::string& packed = pdf->own->packed;
+  deflate_into(pdf->deflater, pdf->held_ops, packed);
+  pdf->held_forms.push_back(put_stream_object(pdf->objects, dict, packed.data(), packed.size()));
+}
+
+void draw_held(PdfPages* pdf, Span text) {
+  draw_text(pdf->own, pdf->held, pdf->held_font, text);
+  if (pdf->held.white.size() > kHeldWhiteLimit) draw_white(pdf, pdf->held, pdf->held_font);
+  if (pdf->held_ops.size() >= kHeldPieceSize) {
+    end_held_piece(pdf);
+    begin_held_piece(pdf);
+  }
+}
+
+// --- The document.
+
+std::string pdf_text_string(const char* text) {
+  std::string s = "<FEFF";
+  size_t len = std::strlen(text);
+  for (size_t i = 0; i < len;) {
+    CharStep step = next_char(text + i, len - i);
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      append_utf16_hex(s, byte);
+      ++i;
+    } else if (step.len == 0) {
+      append_utf16_hex(s, kControlPlaceholder);
+      ++i;
+    } else {
+      append_utf16_hex(s, step.code);
+      i += step.len;
+    }
+  }
+  return s + ">";
+}
+
+std::string creation_date() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  std::time_t t = std::time(nullptr);
+  if (epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    long long seconds = std::strtoll(epoch, &end, 10);
+    if (*end == '\0') t = static_cast<std::time_t>(seconds);
+  }
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char date[32];
+  std::snprintf(date, sizeof date, "(D:%04d%02d%02d%02d%02d%02dZ)", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  return date;
+}
+
+void write_info(PdfPages* pdf) {
+  begin_fixed_object(pdf->objects, kPdfInfo);
+  std::string s = "<<";
+  if (!pdf->title.empty()) s += "/Title" + pdf->title;
+  s += std::string("/Creator(") + kCreator + ")/Producer(" + kCreator + ")";
+  s += "/CreationDate" + pdf->date + "/ModDate" + pdf->date + ">>\nendobj\n";
+  put_pdf(pdf->objects, s);
+  begin_fixed_object(pdf->objects, kPdfCatalog);
+  put_pdf(pdf->objects, "<</Type/Catalog/Pages 2 0 R>>\nendobj\n");
+}
+
+void free_document(PdfPages* pdf) {
+  open_document = nullptr;
+  free_pdf_page(pdf->own);
+  free_deflater(pdf->deflater);
+  free_pdf_fonts(pdf->fonts);
   delete pdf;
 }
 
@@ -277,78 +414,147 @@ PdfGrid fit_grid(PaperSize paper, FontMetrics font, int columns, int rows) {
   return grid;
 }
 
-PdfPages* open_pdf(OutStream* out, PaperSize paper) {
+PdfPages* open_pdf(OutStream* out, PaperSize paper, const PdfInfo& info) {
   auto* pdf = new PdfPages{};
   open_document = pdf;
   pdf->paper = paper;
-  pdf->glyph_of.assign(kGlyphCacheEnd, 0);
-  cairo_font_face_t* face = monospace_face();
-  pdf->fonts.push_back({face, scaled_font(face, 1), nullptr});
-  pdf->runs.emplace_back();
-  pdf->metrics = metrics_of(pdf->fonts[0].font);
+  pdf->fonts = open_pdf_fonts();
+  pdf->deflater = new_deflater();
+  pdf->own = new_pdf_page(pdf);
+  pdf->cell_units = cell_width_units(pdf->fonts);
+  if (info.title != nullptr) pdf->title = pdf_text_string(info.title);
+  pdf->date = creation_date();
   pdf->out = out;
-  pdf->surface = cairo_pdf_surface_create_for_stream(write_piece, pdf, paper.width, paper.height);
-  pdf->cr = cairo_create(pdf->surface);
-  cairo_pdf_surface_set_metadata(pdf->surface, CAIRO_PDF_METADATA_CREATOR, "QUIRLO v1.4");
-  check_status(pdf, cairo_status(pdf->cr));
+  begin_pdf_objects(pdf->objects, pdf->out);
   return pdf;
 }
 
 void set_pdf_grid(PdfPages* pdf, int columns, int rows) {
   pdf->columns = columns;
-  pdf->grid = fit_grid(pdf->paper, pdf->metrics, columns, rows);
-  for (PageFont& f : pdf->fonts) {
-    cairo_scaled_font_destroy(f.font);
-    f.font = scaled_font(f.face, pdf->grid.font_size);
+  pdf->grid = fit_grid(pdf->paper, monospace_metrics(pdf->fonts), columns, rows);
+  // The size is written a little small, if at all, so that no line reaches
+  // past the grid's edge.
+  pdf->font_size.clear();
+  append_fine(pdf->font_size, std::floor(pdf->grid.font_size * 1e6) / 1e6);
+  for (int gap = 1; gap < kGapTexts; ++gap) {
+    pdf->gap_text[gap].clear();
+    append_real(pdf->gap_text[gap], -gap * pdf->cell_units);
   }
-  cairo_set_scaled_font(pdf->cr, pdf->fonts[0].font);
-  check_status(pdf, cairo_status(pdf->cr));
+}
+
+PdfPage* new_pdf_page(PdfPages* pdf) {
+  auto* page = new PdfPage{};
+  page->pdf = pdf;
+  page->deflater = new_deflater();
+  return page;
+}
+
+void free_pdf_page(PdfPage* page) {
+  if (page == nullptr) return;
+  free_deflater(page->deflater);
+  delete page;
+}
+
+void build_pdf_line(PdfPage* page, int row, Span lead, Span text) {
+  const PdfPages* pdf = page->pdf;
+  begin_text(page);
+  page->line.clear();
+  Ink ink;
+  ink.ops = &page->line;
+  draw_text(page, ink, page->font, lead);
+  draw_text(page, ink, page->font, text);
+  close_array(ink);
+  if (page->line.empty()) return;
+  place_line(page, row, squeeze_of(pdf, ink.kept_columns));
+  page->content += page->line;
+}
+
+void finish_pdf_page(PdfPage* page) {
+  end_text(page);
+  deflate_into(page->deflater, page->content, page->packed);
+}
+
+void append_pdf_page(PdfPages* pdf, PdfPage* page) {
+  PdfObjects& objects = pdf->objects;
+  uint32_t content =
+      put_stream_object(objects, "/Filter/FlateDecode", page->packed.data(), page->packed.size());
+  begin_pdf_object(objects, true);
+  std::string s = "<</Type/Page/Parent 2 0 R/Resources<</Font 4 0 R";
+  if (!page->forms.empty()) {
+    s += "/XObject<<";
+    for (uint32_t form : page->forms) {
+      s += "/X";
+      append_int(s, form);
+      s += ' ';
+      append_int(s, form);
+      s += " 0 R";
+    }
+    s += ">>";
+  }
+  s += ">>/Contents ";
+  append_int(s, content);
+  s += " 0 R>>\nendobj\n";
+  put_pdf(objects, s);
+  page->content.clear();
+  page->forms.clear();
+  page->in_text = false;
+  page->last_row = kNoRow;
 }
 
 void draw_pdf_line(PdfPages* pdf, int row, Span lead, Span text) {
-  for (GlyphRun& run : pdf->runs) {
-    run.glyphs.clear();
-    run.clusters.clear();
-    run.utf8.clear();
-  }
-  int column = add_glyphs(pdf, lead, 0);
-  column = add_glyphs(pdf, text, column);
+  build_pdf_line(pdf->own, row, lead, text);
+}
 
-  // A line wider than the grid is drawn squeezed across, glyphs and gaps
-  // alike, to the grid's width.
-  double squeeze = column > pdf->columns ? static_cast<double>(pdf->columns) / column : 1;
-  if (squeeze < 1) {
-    cairo_save(pdf->cr);
-    cairo_scale(pdf->cr, squeeze, 1);
+void draw_pdf_line_start(PdfPages* pdf, int row, Span lead, Span text) {
+  pdf->held = Ink{};
+  pdf->held.ops = &pdf->held_ops;
+  pdf->held_row = row;
+  pdf->held_forms.clear();
+  begin_held_piece(pdf);
+  draw_held(pdf, lead);
+  draw_held(pdf, text);
+}
+
+void draw_pdf_line_more(PdfPages* pdf, Span text) {
+  draw_held(pdf, text);
+}
+
+void draw_pdf_line_end(PdfPages* pdf) {
+  end_held_piece(pdf);
+  PdfPage* page = pdf->own;
+  end_text(page);
+  std::string& s = page->content;
+  s += "q ";
+  append_fine(s, squeeze_of(pdf, pdf->held.kept_columns));
+  s += " 0 0 1 ";
+  append_fine(s, pdf->grid.left);
+  s += " 0 cm\n";
+  for (uint32_t form : pdf->held_forms) {
+    s += "/X";
+    append_int(s, form);
+    s += " Do\n";
+    page->forms.push_back(form);
   }
-  for (size_t f = 0; f < pdf->runs.size(); ++f) {
-    if (pdf->runs[f].glyphs.empty()) continue;
-    if (f > 0) cairo_set_scaled_font(pdf->cr, pdf->fonts[f].font);
-    show_run(pdf, pdf->runs[f], row, squeeze);
-    if (f > 0) cairo_set_scaled_font(pdf->cr, pdf->fonts[0].font);
-  }
-  if (squeeze < 1) cairo_restore(pdf->cr);
-  check_status(pdf, cairo_status(pdf->cr));
+  s += "Q\n";
+  pdf->held_forms.clear();
 }
 
 void end_pdf_page(PdfPages* pdf) {
-  cairo_show_page(pdf->cr);
-  check_status(pdf, cairo_status(pdf->cr));
+  finish_pdf_page(pdf->own);
+  append_pdf_page(pdf, pdf->own);
 }
 
 void close_pdf(PdfPages* pdf) {
-  cairo_surface_finish(pdf->surface);
-  check_status(pdf, cairo_surface_status(pdf->surface));
+  // A PDF cannot hold no page.
+  if (pdf->objects.pages == 0) end_pdf_page(pdf);
+  write_pdf_fonts(pdf->fonts, pdf->objects, pdf->deflater);
+  write_info(pdf);
+  finish_pdf_objects(pdf->objects, pdf->paper.width, pdf->paper.height);
   OutStream* out = pdf->out;
-  pdf->out = nullptr;
-  free_drawing(pdf);
+  free_document(pdf);
   close_output(out);
 }
 
 void release_pdf() {
-  if (open_document == nullptr) return;
-  // Destroying an unfinished document finishes it; its file is not to be
-  // touched again.
-  open_document->out = nullptr;
-  free_drawing(open_document);
+  if (open_document != nullptr) free_document(open_document);
 }

@@ -1,20 +1,37 @@
 // Pages drawn into a PDF document instead of printed as text: one PDF page per
 // page of the layout, its lines in the rows of a monospace grid that fits the
 // paper, drawn as text so that it can be selected and searched.
+//
+// The document streams: each page is written when it ends, and nothing of it
+// is kept but a few bytes for the cross-reference table; a line too long to
+// hold is drawn in pieces as it comes. The fonts are embedded when the
+// document is closed, cut to the glyphs used.
+//
+// One thread draws with the document's own page (draw_pdf_line, end_pdf_page).
+// Worker threads may build pages of their own instead and hand them, in page
+// order, to the thread that writes:
+//
+//   PdfPage* page = new_pdf_page(pdf);        // one per worker
+//   for each page of the worker's range:
+//     build_pdf_line(page, row, lead, text);  // any number of lines
+//     finish_pdf_page(page);                  // compressed on the worker
+//     ... hand it over; the writing thread, in page order:
+//     append_pdf_page(pdf, page);             // written, then empty again
+//   free_pdf_page(page);
+//
+// Workers may build at the same time as each other and as the writing thread
+// appends; the bytes of the document do not depend on which thread built a
+// page or when (but see pdf_fonts.h for the two cases where the order in
+// which characters are first met counts). set_pdf_grid and the held line
+// (draw_pdf_line_start and its kin) belong to the writing thread while no
+// worker builds: a held line is written as it is drawn.
 
 #ifndef QUIRLO_OUTPUT_PDF_PAGES_H_
 #define QUIRLO_OUTPUT_PDF_PAGES_H_
 
-#include "output/outstream.h"
 #include "output/paper_size.h"
+#include "output/pdf_fonts.h"
 #include "text/pstring.h"
-
-// A font's metrics at size 1.
-struct FontMetrics {
-  double advance;  // of every character: the font is monospace
-  double ascent;
-  double descent;
-};
 
 // Where a grid of characters lies on the paper, in points.
 struct PdfGrid {
@@ -30,32 +47,54 @@ struct PdfGrid {
 // REQUIRES: columns > 0, rows > 0.
 PdfGrid fit_grid(PaperSize paper, FontMetrics font, int columns, int rows);
 
+// What the document information says beside the dates and the creator.
+struct PdfInfo {
+  const char* title;  // the first input's name as shown; null: none
+};
+
 struct PdfPages;
+struct PdfPage;
 
 // Begins a document on paper, to be written to out, in the monospace font
-// that fontconfig finds for DejaVu Sans Mono. Ends the run when no font is
-// found. The document closes out (close_pdf), or lets go of it (release_pdf).
-PdfPages* open_pdf(OutStream* out, PaperSize paper);
+// that fontconfig finds for DejaVu Sans Mono. Its creation date is
+// SOURCE_DATE_EPOCH, when set to a number of seconds, else the time of the
+// run. Ends the run when no font is found. The document closes out
+// (close_pdf), or lets go of it (release_pdf).
+PdfPages* open_pdf(OutStream* out, PaperSize paper, const PdfInfo& info);
 
 // From the next line on, pages hold rows lines of columns characters.
 void set_pdf_grid(PdfPages* pdf, int columns, int rows);
 
 // Draws the line made of lead and then text in row (0 the top) of the page
-// being drawn, each character (output/page_chars.h) in its columns. A line
-// wider than the grid is narrowed to fit it rather than cut. A page begins
-// with its first line.
+// being drawn, each character (output/page_chars.h) in its columns, without
+// the white space that ends it. A line wider than the grid is narrowed to
+// fit it rather than cut. A page begins with its first line.
 void draw_pdf_line(PdfPages* pdf, int row, Span lead, Span text);
 
-// Ends the page being drawn; a page without lines is an empty page.
+// The same line in pieces, for one too long to hold: each piece is drawn as
+// it comes, and the line is narrowed at its end if it is wider than the grid.
+void draw_pdf_line_start(PdfPages* pdf, int row, Span lead, Span text);
+void draw_pdf_line_more(PdfPages* pdf, Span text);
+void draw_pdf_line_end(PdfPages* pdf);
+
+// Ends the page being drawn and writes it; a page without lines is an empty
+// page.
 void end_pdf_page(PdfPages* pdf);
 
-// Finishes the document and closes its file; frees the document. A failure
-// of the drawing or of a write ends the run, here or in the calls above, with
-// "Can't write "%s"." or the drawing's own reason.
+// Writes the fonts, the page tree and the cross-reference table, and closes
+// the file; frees the document. A failing write ends the run, here or in the
+// calls above, with "Can't write "%s".".
 void close_pdf(PdfPages* pdf);
 
 // For a run that ended early: frees the open document, if any, without
 // touching its file, which release_output_streams lets go of.
 void release_pdf();
+
+// A page built apart from the document, by a worker thread (see above).
+PdfPage* new_pdf_page(PdfPages* pdf);
+void build_pdf_line(PdfPage* page, int row, Span lead, Span text);
+void finish_pdf_page(PdfPage* page);
+void append_pdf_page(PdfPages* pdf, PdfPage* page);
+void free_pdf_page(PdfPage* page);
 
 #endif  // QUIRLO_OUTPUT_PDF_PAGES_H_

@@ -1,7 +1,10 @@
 #include "output/pdf_pages.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,10 +54,12 @@ TEST(FitGrid, LiesInsideThePaperLessTheBorderAndFillsIt) {
 // A document drawn in a scratch directory, read back with poppler's tools.
 class PdfDocument : public testing::Test {
  protected:
-  std::string path() const { return s_.dir() + "/PAGES.PDF"; }
+  Scratch s_;
+  std::string name_ = s_.dir() + "/PAGES.PDF";
+  std::string path() const { return name_; }
   // Draws each page's lines in rows 0, 1, ... and closes the document.
   void draw(const PageTexts& pages, int columns, int rows, PaperSize paper = kA4) {
-    PdfPages* pdf = open_pdf(open_output(name_.c_str()), paper);
+    PdfPages* pdf = open_pdf(open_output(name_.c_str()), paper, {"PAGES"});
     set_pdf_grid(pdf, columns, rows);
     for (const std::vector<std::string>& page : pages) {
       for (size_t r = 0; r < page.size(); ++r) {
@@ -65,11 +70,69 @@ class PdfDocument : public testing::Test {
     close_pdf(pdf);
     commit_outputs();
   }
-
- private:
-  Scratch s_;
-  std::string name_ = path();
 };
+
+// Pages of many characters, some in no font or in another font, so that
+// threads look glyphs up at the same time.
+PageTexts many_pages() {
+  PageTexts pages;
+  for (int p = 0; p < 40; ++p) {
+    std::vector<std::string> page;
+    for (int r = 0; r < 20; ++r) {
+      std::string line = "  " + sample_text(static_cast<size_t>(10 + (p * 7 + r) % 50));
+      for (int k = 0; k < 8; ++k)
+        line += static_cast<char>(0x80 + (p * 20 + r * 8 + k) % 128);
+      page.push_back(line);
+    }
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+std::string file_bytes(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string bytes;
+  char buf[65536];
+  for (size_t n; f != nullptr && (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+    bytes.append(buf, n);
+  if (f != nullptr) std::fclose(f);
+  return bytes;
+}
+
+TEST_F(PdfDocument, PagesBuiltOnTwoThreadsGiveTheBytesOfOneThread) {
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const PageTexts pages = many_pages();
+  draw(pages, 60, 20);
+  std::string one_thread = file_bytes(path());
+
+  PdfPages* pdf = open_pdf(open_output(name_.c_str()), kA4, {"PAGES"});
+  set_pdf_grid(pdf, 60, 20);
+  std::vector<PdfPage*> built(pages.size());
+  for (PdfPage*& page : built)
+    page = new_pdf_page(pdf);
+  auto build = [&](size_t first) {
+    for (size_t p = first; p < pages.size(); p += 2) {
+      for (size_t r = 0; r < pages[p].size(); ++r) {
+        build_pdf_line(built[p], static_cast<int>(r), {"", 0},
+                       {pages[p][r].data(), pages[p][r].size()});
+      }
+      finish_pdf_page(built[p]);
+    }
+  };
+  std::thread even(build, 0);
+  std::thread odd(build, 1);
+  even.join();
+  odd.join();
+  for (PdfPage* page : built) {
+    append_pdf_page(pdf, page);
+    free_pdf_page(page);
+  }
+  close_pdf(pdf);
+  commit_outputs();
+  unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_TRUE(file_bytes(path()) == one_thread) << "the documents differ";
+  EXPECT_EQ(pdf_page_count(path()), 40);
+}
 
 TEST_F(PdfDocument, GivesEveryLineBackInItsRowAndColumns) {
   const PageTexts pages = {

@@ -28,4 +28,14 @@ inline constexpr double kPdfBorder = 10 / 25.4 * 72;  // 10 mm
 // come out as a poster.
 inline constexpr double kPdfMaxFontSize = 12;
 
+// A line too long to hold is drawn into PDF form objects of about this many
+// bytes of content each, which the page then draws, narrowed as the line's
+// whole width needs.
+inline constexpr size_t kHeldPieceSize = 256 * 1024;
+
+// White space other than blanks (CR, VT, FF) that may turn out to end such a
+// line is kept back, to be left out, up to this many characters; past it, it
+// is drawn as it comes.
+inline constexpr size_t kHeldWhiteLimit = 64 * 1024;
+
 #endif  // QUIRLO_OUTPUT_SIZES_H_

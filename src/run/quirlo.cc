@@ -24,17 +24,20 @@ const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 // The outputs take their names only now, when every page is written and
 // every file closed. A file that was not laid out makes a run with output
 // incomplete, and says so by its status.
-ExitStatus report_outcome(const OutputSet& outputs, bool produced, bool missed) {
-  if (produced) {
-    // A run that has begun to put its outputs into place finishes as the
-    // run that succeeded: a signal that comes from here on is dropped.
-    hold_signals_to_end();
-    commit_and_report(outputs);
-    return missed ? kExitFileMissing : kExitOk;
+ExitStatus report_outcome(OutputSet& outputs, bool produced, bool missed) {
+  if (!produced) {
+    // Nothing is kept, not even a document of no page, which on standard
+    // output could not be taken back.
+    release_outputs(outputs);
+    report_text("\n\nNo output.\n\n");
+    return kExitNoOutput;
   }
-  discard_outputs();
-  report_text("\n\nNo output.\n\n");
-  return kExitNoOutput;
+  close_outputs(outputs);
+  // A run that has begun to put its outputs into place finishes as the run
+  // that succeeded: a signal that comes from here on is dropped.
+  hold_signals_to_end();
+  commit_and_report(outputs);
+  return missed ? kExitFileMissing : kExitOk;
 }
 
 ExitStatus run_sequence(int argc, char** argv, OutputSet& outputs) {
@@ -53,7 +56,7 @@ ExitStatus run_sequence(int argc, char** argv, OutputSet& outputs) {
   // Pages on standard output leave it to them alone.
   if (outputs.to_stdout) reports_to_console();
   if (!Settings.Quiet) report_text(kBanner);
-  open_outputs(outputs);
+  open_outputs(outputs, file_arg < argc ? argv[file_arg] : nullptr);
   bool produced = false;
   bool missed = false;
   for (int i = file_arg; i < argc; ++i) {
@@ -62,7 +65,6 @@ ExitStatus run_sequence(int argc, char** argv, OutputSet& outputs) {
     produced = produced || outcome == kFileLaidOut;
     missed = missed || outcome == kFileMissing || outcome == kFileNotPlainText;
   }
-  close_outputs(outputs);
   return report_outcome(outputs, produced, missed);
 }
 
@@ -76,8 +78,8 @@ int run_quirlo(int argc, char** argv) {
     try {
       status = run_sequence(argc, argv, outputs);
     } catch (const std::bad_alloc&) {
-      // A PDF draws a line that a CR keeps whole in one piece, which can
-      // outgrow memory.
+      // Memory that the system refuses anywhere ends the run with its
+      // report, as require_memory does.
       fatal_error("Insufficient memory.");
     }
   } catch (const EarlyEnd& end) {
