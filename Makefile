@@ -28,8 +28,9 @@ BENCH_PDF_ROUNDS ?= 3
 # The Debian packages that building and testing need; tools/ensure-packages.sh
 # installs the missing ones as root, or prints the command that does.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libutf8proc-dev libcairo2-dev libfontconfig-dev \
-  fonts-dejavu-core
-TEST_PACKAGES := libgtest-dev lintian poppler-utils python3
+  libcups2-dev fonts-dejavu-core
+# cups: the print server that the tests of -print start for themselves.
+TEST_PACKAGES := libgtest-dev lintian poppler-utils python3 cups
 
 # What `make install` builds: the program alone, for PREFIX (it looks for its
 # configuration in PREFIX/etc/quirlo), Release and stripped; DEBUG_INFO=ON

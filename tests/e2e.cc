@@ -29,6 +29,17 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
+std::string make_temp_dir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/quirlo-test-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return buf.data();
+}
+
+}  // namespace
+
 void remove_tree(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return;
@@ -48,17 +59,6 @@ void remove_tree(const std::string& path) {
   }
 }
 
-std::string make_temp_dir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/quirlo-test-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return buf.data();
-}
-
-}  // namespace
-
 const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 
 const char kUsageText[] =
@@ -73,6 +73,7 @@ const char kUsageText[] =
     "                  -headfooter[+-]  (header/footer on/off)\n"
     "                  -pdf             (pages as a PDF file, QUIRLO.PDF)\n"
     "                  -o name          (output file instead, - for standard output)\n"
+    "                  -print[=queue]   (print the PDF, on queue or the default)\n"
     "                  -pages list      (only these pages, e.g. 3-7,10,15-)\n"
     "                  -utf8            (UTF-8 text, widths in columns)\n"
     "                  -q               (quiet: no banner, no progress notes)\n"
@@ -177,6 +178,8 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
       setrlimit(RLIMIT_AS, &limit);
     }
     setenv("TZ", "UTC", 1);
+    for (const std::string& name : launch.unset)
+      unsetenv(name.c_str());
     for (const auto& [name, value] : launch.env)
       setenv(name.c_str(), value.c_str(), 1);
     if (launch.as_nobody &&

@@ -26,6 +26,7 @@ struct Launch {
   std::vector<int> closed;  // of the standard descriptors, those closed at the start
   bool as_nobody = false;   // with user and group 65534 (REQUIRES: the test runs as root)
   std::vector<std::pair<std::string, std::string>> env;  // set for the child only
+  std::vector<std::string> unset;                        // removed for the child only
   // Writes that would take any file past this many bytes fail, as on a full
   // disk (0: no limit). The limit holds for standard output and error too.
   long max_file_size = 0;
@@ -155,6 +156,9 @@ class DeepFile {
   std::string leaf_;
   std::string path_;
 };
+
+// Removes path and everything below it.
+void remove_tree(const std::string& path);
 
 // CR and LF made visible, for failure messages.
 std::string visible(const std::string& s);
