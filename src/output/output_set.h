@@ -51,7 +51,7 @@ struct OutputSet {
   // one job, kept until then in a file without a name.
   bool print;
   const char* queue;  // as given; null: the default destination
-  bool two_sided;
+  bool two_sided;     // on both sides of the sheets
   int print_handle = -1;
   // The files laid out, for the job's title: the first one's name, and how
   // many came after it.

@@ -19,12 +19,14 @@ namespace {
 // names, each with the type of its declaration.
 constexpr char kCupsLibrary[] = "libcups.so.2";
 
-#define QUIRLO_CUPS_CALLS(X)                                                                       \
-  X(cupsServer)                                                                                    \
-  X(ippPort) X(cupsEncryption) X(httpConnect2) X(httpClose) X(cupsGetNamedDest) X(cupsGetOption)   \
-      X(cupsFreeDests) X(cupsLastError) X(cupsLastErrorString) X(cupsAddOption) X(cupsFreeOptions) \
-          X(cupsCreateJob) X(cupsStartDocument) X(cupsWriteRequestData) X(cupsFinishDocument)      \
-              X(cupsCancelJob2)
+// clang-format off
+#define QUIRLO_CUPS_CALLS(X)                                                   \
+  X(cupsServer) X(ippPort) X(cupsEncryption) X(httpConnect2) X(httpClose)      \
+  X(cupsGetNamedDest) X(cupsGetOption) X(cupsFreeDests)                        \
+  X(cupsLastError) X(cupsLastErrorString) X(cupsAddOption) X(cupsFreeOptions)  \
+  X(cupsCreateJob) X(cupsStartDocument) X(cupsWriteRequestData)                \
+  X(cupsFinishDocument) X(cupsCancelJob2)
+// clang-format on
 
 struct CupsLibrary {
 #define QUIRLO_CUPS_MEMBER(name) decltype(&::name) name;
@@ -152,6 +154,7 @@ void find_printer(const char* queue, char* name, size_t size) {
 }
 
 int print_pdf(const char* queue, int handle, const char* shown, const char* title, bool two_sided) {
+  load_cups();
   if (!seek_file(handle, 0)) fatal_error("Can't read \"%s\".", shown);
   http_t* http = require_server();
   cups_option_t* options = nullptr;

@@ -15,9 +15,11 @@ inline constexpr size_t kJobTitleSize = 256;
 
 // Finds queue on the print server, or, for a null queue, the destination
 // that the user's or the server's settings make the default, and copies its
-// name into name, cut to size bytes. Ends the run with "Can't print: no
-// print server answers at "%s"." when none does, and with "Can't print to
-// "%s": %s." when the server has no such queue (or no default).
+// name into name, cut to size bytes. Ends the run with "Can't print: %s."
+// when the CUPS library cannot be loaded, when no print server answers
+// ("no print server answers at "%s"") or when there is no default queue,
+// and with "Can't print to "%s": %s." when the server has no such queue or
+// the queue is not accepting jobs.
 void find_printer(const char* queue, char* name, size_t size);
 
 // Sends the PDF in the file at handle, read from its start, to queue as one

@@ -20,9 +20,9 @@ namespace {
 
 const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 
-// The outputs take their names only now, when every page is written and
-// every file closed. A file that was not laid out makes a run with output
-// incomplete, and says so by its status.
+// The outputs take their names, or the document goes to its printer, only
+// now, when every page is written and every file closed. A file that was not laid out makes a run
+// with output incomplete, and says so by its status.
 ExitStatus report_outcome(OutputSet& outputs, bool produced, bool missed) {
   if (produced) {
     commit_and_report(outputs);
