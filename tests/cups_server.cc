@@ -211,8 +211,9 @@ bool CupsServer::start() {
     int status;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      unavailable_ = "cupsd ended at once (status " + std::to_string(status) +
-                     "): " + slurp(dir_ + "/log/output") + log();
+      std::string how = WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                                          : "signal " + std::to_string(WTERMSIG(status));
+      unavailable_ = "cupsd ended at once (" + how + "): " + slurp(dir_ + "/log/output") + log();
       return false;
     }
     std::string text = log();
