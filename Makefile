@@ -28,10 +28,11 @@ BENCH_PDF_ROUNDS ?= 3
 # installs the missing ones as root, or prints the command that does. The
 # tests get fonts beyond DejaVu, as a user's machine has, so that the PDF's
 # fallback for what the monospace font lacks meets several fonts everywhere,
-# an OpenType (CFF) one among them.
+# an OpenType (CFF) one among them; and cups, the print server that the tests
+# of -print start for themselves.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config libutf8proc-dev libfontconfig-dev libfreetype-dev \
-  libharfbuzz-dev libdeflate-dev fonts-dejavu-core
-TEST_PACKAGES := libgtest-dev lintian poppler-utils qpdf python3 \
+  libharfbuzz-dev libdeflate-dev libcups2-dev fonts-dejavu-core
+TEST_PACKAGES := libgtest-dev lintian poppler-utils qpdf python3 cups \
   fonts-droid-fallback fonts-noto-mono fonts-noto-cjk
 
 # What `make install` builds: the program alone, for PREFIX (it looks for its

@@ -30,6 +30,8 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
+}  // namespace
+
 void remove_tree(const std::string& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return;
@@ -48,6 +50,8 @@ void remove_tree(const std::string& path) {
     unlink(path.c_str());
   }
 }
+
+namespace {
 
 // Whether a user with no rights of its own may search every directory from
 // the root down to path.
@@ -121,6 +125,7 @@ const char kUsageText[] =
     "                  -headfooter[+-]  (header/footer on/off)\n"
     "                  -pdf             (pages as a PDF file, QUIRLO.PDF)\n"
     "                  -o name          (output file instead, - for standard output)\n"
+    "                  -print[=queue]   (print the PDF, on queue or the default)\n"
     "                  -pages list      (only these pages, e.g. 3-7,10,15-)\n"
     "                  -utf8            (UTF-8 text, widths in columns)\n"
     "                  -q               (quiet: no banner, no progress notes)\n"
@@ -237,6 +242,8 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
       setrlimit(RLIMIT_AS, &limit);
     }
     setenv("TZ", "UTC", 1);
+    for (const std::string& name : launch.unset)
+      unsetenv(name.c_str());
     for (const auto& [name, value] : env)
       setenv(name.c_str(), value.c_str(), 1);
     if (launch.as_nobody &&

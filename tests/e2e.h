@@ -28,6 +28,7 @@ struct Launch {
   // user may reach (REQUIRES: the test runs as root).
   bool as_nobody = false;
   std::vector<std::pair<std::string, std::string>> env;  // set for the child only
+  std::vector<std::string> unset;                        // removed for the child only
   // Writes that would take any file past this many bytes fail, as on a full
   // disk (0: no limit). The limit holds for standard output and error too.
   long max_file_size = 0;
@@ -161,6 +162,9 @@ class DeepFile {
   std::string leaf_;
   std::string path_;
 };
+
+// Removes path and everything below it.
+void remove_tree(const std::string& path);
 
 // CR and LF made visible, for failure messages.
 std::string visible(const std::string& s);

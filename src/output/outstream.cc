@@ -31,9 +31,10 @@ void write_pending(OutStream* out) {
 }
 
 // Standard output stays open: the process may still write to it, and no
-// file the run opens later is to take its number.
-int close_handle(int handle) {
-  return handle == kStdoutHandle ? 0 : close_file(handle);
+// file the run opens later is to take its number. A handle that a caller
+// lent stays open for it.
+int close_handle(const OutStream* out) {
+  return out->owns_handle ? close_file(out->handle) : 0;
 }
 
 int64_t position(const OutStream* out) {
@@ -75,10 +76,11 @@ void append_line(OutStream* out, Span lead, Span text) {
   out->pending += lead.len + text.len + 2;
 }
 
-OutStream* new_stream(const char* name) {
+OutStream* new_stream(const char* name, bool owns_handle) {
   auto* out = static_cast<OutStream*>(std::malloc(sizeof(OutStream)));
   require_memory(out);
   out->handle = -1;
+  out->owns_handle = owns_handle;
   out->name = name;
   out->pending = 0;
   out->written = 0;
@@ -90,14 +92,18 @@ OutStream* new_stream(const char* name) {
 }  // namespace
 
 OutStream* open_output(const char* name) {
-  OutStream* out = new_stream(name);
+  OutStream* out = new_stream(name, true);
   out->handle = begin_output(name);
   return out;
 }
 
 OutStream* open_standard_output() {
-  OutStream* out = new_stream(kStandardOutputName);
-  out->handle = kStdoutHandle;
+  return open_output_handle(kStdoutHandle, kStandardOutputName);
+}
+
+OutStream* open_output_handle(int handle, const char* name) {
+  OutStream* out = new_stream(name, false);
+  out->handle = handle;
   return out;
 }
 
@@ -161,7 +167,7 @@ void close_output(OutStream* out) {
   unlink_open(open_streams, out);
   size_t n = out->pending;
   long written = n > 0 ? write_file(out->handle, out->buffer, n) : 0;
-  if (close_handle(out->handle) != 0 && written == static_cast<long>(n)) written = -1;
+  if (close_handle(out) != 0 && written == static_cast<long>(n)) written = -1;
   const char* name = out->name;
   std::free(out);
   require_written(name, written, n);
@@ -171,7 +177,7 @@ void release_output_streams() {
   while (open_streams != nullptr) {
     OutStream* out = open_streams;
     open_streams = out->next_open;
-    if (out->handle >= 0) close_handle(out->handle);
+    if (out->handle >= 0) close_handle(out);
     std::free(out);
   }
   discard_outputs();

@@ -13,6 +13,7 @@
 
 struct OutStream {
   int handle;
+  bool owns_handle;   // the stream closes the handle; else its opener does
   size_t pending;     // bytes at the start of buffer not yet written
   int64_t written;    // bytes the file holds
   int64_t line_kept;  // in a line written in parts: where its text up to
@@ -33,6 +34,11 @@ inline constexpr char kStandardOutputName[] = "-";
 // An output to standard output, written as it goes: what has been written
 // cannot be taken back.
 OutStream* open_standard_output();
+
+// An output to the open file handle, which the caller closes after the
+// stream; failures to write it are reported under name.
+// REQUIRES: name outlives the run.
+OutStream* open_output_handle(int handle, const char* name);
 
 // Appends text to the stream, writing the buffer each time it fills. A failing
 // or short write ends the run with "Can't write "%s".", a pipe whose reader

@@ -16,6 +16,7 @@
 #include "e2e.h"
 #include "output/replace.h"
 #include "output/sizes.h"
+#include "platform/files.h"
 #include "text/pstring.h"
 
 namespace {
@@ -287,5 +288,27 @@ TEST_F(CloseOutput, EarlyEndAfterAClosedStreamLeavesNeitherFile) {
   close_output(a);
   myfputs(span("pending only"), b);
   release_output_streams();
+  EXPECT_EQ(names_left(), std::vector<std::string>{});
+}
+
+TEST_F(CloseOutput, ALentHandleStaysOpenWithAllItWasGiven) {
+  const std::string all = pattern(3 * kOutBufSize + 5);
+  for (bool early_end : {false, true}) {
+    SCOPED_TRACE(early_end ? "early end" : "closed");
+    int handle = create_unnamed_temp(dir_.dir().c_str());
+    ASSERT_GE(handle, 0);
+    OutStream* out = open_output_handle(handle, "lent");
+    myfputs(span(all), out);
+    if (early_end) {
+      release_output_streams();
+    } else {
+      close_output(out);
+    }
+    // What reached the file is for the handle's owner to read.
+    struct stat st;
+    ASSERT_EQ(fstat(handle, &st), 0);
+    EXPECT_EQ(static_cast<size_t>(st.st_size), early_end ? 3 * kOutBufSize : all.size());
+    EXPECT_EQ(close_file(handle), 0);
+  }
   EXPECT_EQ(names_left(), std::vector<std::string>{});
 }

@@ -16,6 +16,9 @@ inline constexpr size_t kOutBufSize = 128 * 1024;
 // of lines of a character or two about half; many form feeds can need more.
 inline constexpr size_t kCaptureLimit = 1024 * 1024;
 
+// The document of -print goes to the print server in blocks of this size.
+inline constexpr size_t kPrintBlockSize = 64 * 1024;
+
 // A body line's lead (its margin and number field) is copied as one block of
 // this size, which costs less than a copy of its exact length.
 inline constexpr size_t kBodyLeadSize = 64;

@@ -40,6 +40,13 @@ bool truncate_file(int handle, int64_t size);
 // Returns 0, or -1 when closing failed.
 int close_file(int handle);
 
+// Creates a new, empty file in dir that has no name, for data that only this
+// run writes and reads back: nothing is left of it, whatever ends the run,
+// once its handle is closed. Where the file system cannot make a file
+// without a name, it is made under a new name and unlinked at once. Returns
+// the handle, open for reading and writing, or -1.
+int create_unnamed_temp(const char* dir);
+
 void remove_file(const char* path);
 
 // Whether anything of that name exists.

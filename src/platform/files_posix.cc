@@ -1,12 +1,15 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/sizes.h"
 
 int open_read(const char* path) {
   int handle;
@@ -60,6 +63,22 @@ bool truncate_file(int handle, int64_t size) {
 
 int close_file(int handle) {
   return close(handle) == 0 ? 0 : -1;
+}
+
+int create_unnamed_temp(const char* dir) {
+  int handle = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (handle >= 0) return handle;
+  // Some file systems refuse O_TMPFILE; there the name lives only until the
+  // next call.
+  constexpr char kLeaf[] = "/quirlo-XXXXXX";
+  size_t len = std::strlen(dir);
+  if (len + sizeof kLeaf > kPathSize) return -1;
+  char path[kPathSize];
+  std::memcpy(path, dir, len);
+  std::memcpy(path + len, kLeaf, sizeof kLeaf);
+  handle = mkostemp(path, O_CLOEXEC);
+  if (handle >= 0) unlink(path);
+  return handle;
 }
 
 void remove_file(const char* path) {

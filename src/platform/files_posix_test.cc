@@ -4,8 +4,10 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,4 +102,24 @@ TEST(DirPartLength, OnlySlashSeparates) {
   };
   for (const auto& s : samples)
     EXPECT_EQ(dir_part_length(s.path), s.expected) << s.path;
+}
+
+TEST(CreateUnnamedTemp, HoldsWhatIsWrittenUnderNoName) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/quirlo-unnamed-XXXXXX";
+  std::vector<char> made(pattern.begin(), pattern.end() + 1);
+  const char* dir = mkdtemp(made.data());
+  ASSERT_NE(dir, nullptr);
+  int handle = create_unnamed_temp(dir);
+  ASSERT_GE(handle, 0);
+  const std::string text = "a document\n";
+  EXPECT_EQ(write_file(handle, text.data(), text.size()), static_cast<long>(text.size()));
+  // The directory can go while the file is open: nothing is in it.
+  EXPECT_EQ(rmdir(dir), 0);
+  ASSERT_TRUE(seek_file(handle, 0));
+  char back[32] = {};
+  EXPECT_EQ(read_file(handle, back, sizeof back), static_cast<long>(text.size()));
+  EXPECT_EQ(std::string(back), text);
+  EXPECT_EQ(close_file(handle), 0);
+  EXPECT_EQ(create_unnamed_temp(dir), -1);  // no directory
 }

@@ -8,7 +8,6 @@
 #include "compose/date_stamps.h"
 #include "input/instream.h"
 #include "output/output_set.h"
-#include "output/replace.h"
 #include "platform/console.h"
 #include "platform/temp_files.h"
 #include "run/paginate.h"
@@ -21,9 +20,9 @@ namespace {
 
 const char kBanner[] = "\nQUIRLO v1.4  plain text to printable pages\n";
 
-// The outputs take their names only now, when every page is written and
-// every file closed. A file that was not laid out makes a run with output
-// incomplete, and says so by its status.
+// The outputs take their names, or the document goes to its printer, only
+// now, when every page is written and every file closed. A file that was not
+// laid out makes a run with output incomplete, and says so by its status.
 ExitStatus report_outcome(OutputSet& outputs, bool produced, bool missed) {
   if (!produced) {
     // Nothing is kept, not even a document of no page, which on standard
@@ -50,7 +49,8 @@ ExitStatus run_sequence(int argc, char** argv, OutputSet& outputs) {
   }
   check_output_option();
   choose_outputs(outputs, Settings.Sided, Settings.Pdf,
-                 Settings.OutputNamed ? Settings.OutputName : nullptr);
+                 Settings.OutputNamed ? Settings.OutputName : nullptr, Settings.Print,
+                 Settings.PrintQueue);
   for (int i = file_arg; i < argc; ++i)
     require_not_an_output(outputs, argv[i]);
   // Pages on standard output leave it to them alone.
@@ -62,6 +62,7 @@ ExitStatus run_sequence(int argc, char** argv, OutputSet& outputs) {
   for (int i = file_arg; i < argc; ++i) {
     require_name_fits(std::strlen(argv[i]), kMaxPath);
     FileOutcome outcome = paginate_file(argv[i], outputs);
+    if (outcome == kFileLaidOut) note_laid_out(outputs, argv[i]);
     produced = produced || outcome == kFileLaidOut;
     missed = missed || outcome == kFileMissing || outcome == kFileNotPlainText;
   }

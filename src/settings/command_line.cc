@@ -122,6 +122,20 @@ void take_page_list(const char* text) {
   }
 }
 
+// -print or -print=QUEUE: the word in any case, the queue as given.
+bool match_print(const char* arg) {
+  constexpr char kWord[] = "print";
+  if (!starts_with_ignoring_case(arg + 1, kWord)) return false;
+  const char* rest = arg + sizeof kWord;
+  if (*rest != '\0' && *rest != '=') return false;
+  if (*rest == '=' && rest[1] == '\0') {
+    reject_argument("Option \"%s\" needs a queue after \"=\".\r\n", arg);
+  }
+  Settings.Print = true;
+  Settings.PrintQueue = *rest == '=' ? rest + 1 : nullptr;
+  return true;
+}
+
 void take_output_name(const char* name) {
   require_name_fits(std::strlen(name), kMaxPath);
   std::strcpy(Settings.OutputName, name);
@@ -168,7 +182,7 @@ int take_option(int argc, char** argv, int i) {
     return i + 1;
   } else if (equals_ignoring_case(arg, "--print-config")) {
     Settings.PrintConfig = true;
-  } else {
+  } else if (!match_print(arg)) {
     reject_argument("Unknown option \"%s\".\r\n", arg);
   }
   return i;
@@ -189,6 +203,9 @@ void set_program_dir(const char* argv0) {
 }  // namespace
 
 void check_output_option() {
+  if (Settings.Print && Settings.OutputNamed) {
+    reject_argument("\"-print\" and \"-o\" both say where the pages go: give one of them.\r\n", "");
+  }
   if (Settings.OutputNamed && std::strcmp(Settings.OutputName, "-") == 0 && Settings.Sided == 2 &&
       !Settings.Pdf) {
     reject_argument("Two-sided text needs two files, and \"-o -\" is one: add -pdf, or -1.\r\n",

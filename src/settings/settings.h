@@ -55,6 +55,12 @@ struct SettingsRecord {
   bool OutputNamed;
   char OutputName[kPathSize];
 
+  // -print: the PDF goes to a printer instead of a file; -print=QUEUE names
+  // the queue (the argument itself, from after its "="), else it is null and
+  // the print server's default destination takes the job.
+  bool Print;
+  const char* PrintQueue;
+
   char ConfigFileName[kPathSize];
   bool ConfigSwitch;  // -c named the file, so there is no falling back on the built-in settings
   char ProgramDir[kPathSize];  // ends in "/" unless empty

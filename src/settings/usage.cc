@@ -17,6 +17,7 @@ const char kUsage[] =
     "                  -headfooter[+-]  (header/footer on/off)\n"
     "                  -pdf             (pages as a PDF file, QUIRLO.PDF)\n"
     "                  -o name          (output file instead, - for standard output)\n"
+    "                  -print[=queue]   (print the PDF, on queue or the default)\n"
     "                  -pages list      (only these pages, e.g. 3-7,10,15-)\n"
     "                  -utf8            (UTF-8 text, widths in columns)\n"
     "                  -q               (quiet: no banner, no progress notes)\n"
