@@ -13,6 +13,7 @@
 
 #include "e2e.h"
 #include "layout/sizes.h"
+#include "pdf_tools.h"
 
 namespace {
 
@@ -228,6 +229,47 @@ TEST(ThreadedRanges, RangesTooLargeToHold) {
     dir.write("in.txt", c.text);
     expect_threads_agree(dir, {"-2", "in.txt"}, 0, c.what);
     expect_threads_agree(dir, {"-2", "-utf8", "in.txt"}, 0, std::string(c.what) + ", -utf8");
+  }
+}
+
+// Drawn pages are built by the threads that lay the ranges out, a page that
+// two ranges share in two parts: the document reads as one pass draws it,
+// every word in its place.
+TEST(ThreadedRanges, DrawnPagesAreThePagesOfOnePass) {
+  std::vector<std::string> held = plain_lines(20000);
+  held[9000] = std::string(75, 'c') + "\r" + sample_text(20000) + "   \r\n";
+  std::vector<Text> texts = boundary_texts();
+  texts.push_back({"a line kept whole by a CR, 20 kB, in a range of its own", joined(held), 0});
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const Text& t = texts[k];
+    if (t.status != 0) continue;
+    // The first texts once more with only some pages.
+    for (const char* pages : {"", k < 2 ? "2-5,9-" : nullptr}) {
+      if (pages == nullptr) continue;
+      Scratch dir;
+      dir.write("QUIRLO.CFG", short_pages().text());
+      dir.write("in.txt", t.text);
+      std::vector<std::string> args = {"-2", "-pdf", "in.txt"};
+      if (*pages != '\0') args.insert(args.begin(), {"-pages", pages});
+      std::string what = std::string(t.what) + (*pages != '\0' ? ", -pages" : "");
+      RunResult one_pass = run_threads(dir, args, "1");
+      ASSERT_EQ(one_pass.status, 0) << what << "\n" << visible(one_pass.out);
+      dir.write("one.pdf", one_pass.files["QUIRLO.PDF"]);
+      std::vector<PdfWord> want = pdf_words(dir.dir() + "/one.pdf");
+      for (const char* threads : {"2", "4"}) {
+        RunResult r = run_threads(dir, args, threads);
+        EXPECT_EQ(r.out, one_pass.out) << what << ", threads " << threads;
+        EXPECT_TRUE(r.err == one_pass.err) << what << ", threads " << threads << ": notes differ";
+        std::vector<PdfWord> got = pdf_words(dir.dir() + "/QUIRLO.PDF");
+        ASSERT_EQ(got.size(), want.size()) << what << ", threads " << threads;
+        for (size_t i = 0; i < got.size(); ++i) {
+          ASSERT_EQ(got[i].page, want[i].page) << what;
+          ASSERT_EQ(got[i].text, want[i].text) << what;
+          EXPECT_NEAR(got[i].x_min, want[i].x_min, 0.001) << what << ": " << got[i].text;
+          EXPECT_NEAR(got[i].y_min, want[i].y_min, 0.001) << what << ": " << got[i].text;
+        }
+      }
+    }
   }
 }
 

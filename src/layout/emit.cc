@@ -128,9 +128,12 @@ void resume_layout(Layout& lay, int64_t body_line_no, int64_t line_no, int64_t t
   lay.LineNo = line_no;
   lay.TextSlots = text_slots;
   lay.PageNo = static_cast<uint64_t>((body_line_no - 1) / Settings.BodyLines) + 1;
-  if ((body_line_no - 1) % Settings.BodyLines != 0) {
+  int64_t slot = (body_line_no - 1) % Settings.BodyLines;
+  if (slot != 0) {
     enter_page(lay, page_side(lay.PageNo));
-    lay.sink->resume_page(lay.PageNo, lay.PageSide);
+    // The rows of the page before the slot: its top block, the slots before.
+    int top = Settings.TopMargin + (Settings.UseHeader ? kHeaderBlockLines : 0);
+    lay.sink->resume_page(lay.PageNo, lay.PageSide, top + static_cast<int>(slot));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "layout/layout_ranges.h"
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "base/fatal.h"
@@ -13,7 +14,7 @@ namespace {
 
 // The pages of one range, waiting to be written, or its failure.
 struct RangePages {
-  PageCapture pages;
+  std::unique_ptr<PageCapture> pages;
   int64_t LineBreaks;
   bool too_large;  // to hold: the thread that writes lays the range out
   std::exception_ptr failure;
@@ -48,10 +49,11 @@ void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from
   InStream* in = nullptr;
   try {
     in = open_input_range(path, from.offset, to.offset - from.offset);
-    r->LineBreaks = lay_out_range_lines(in, fresh, &r->pages, from, to);
+    r->LineBreaks = lay_out_range_lines(in, fresh, r->pages.get(), from, to);
+    r->pages->finish_range();
   } catch (const CaptureFull&) {
     // The thread that writes lays the range out again, from its start.
-    r->pages.clear();
+    r->pages->clear();
     r->too_large = true;
   } catch (...) {
     r->failure = std::current_exception();
@@ -79,6 +81,8 @@ void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, con
   // this thread writes.
   size_t window = static_cast<size_t>(threads) + 2;
   std::vector<RangePages> pages(window);
+  for (RangePages& r : pages)
+    r.pages = lay.pages_to->new_capture();
   const Layout fresh = lay;
   int64_t line_breaks = 0;
   auto work = [&](size_t k) {
@@ -90,7 +94,7 @@ void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, con
       line_breaks += lay_out_range_here(path, fresh, ranges[k], ranges[k + 1]);
       return;
     }
-    lay.pages_to->write_captured(r.pages);
+    lay.pages_to->write_captured(*r.pages);
     if (r.failure) {
       if (!r.report.empty()) fatal_error("%s", r.report.c_str());
       std::rethrow_exception(r.failure);

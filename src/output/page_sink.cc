@@ -1,9 +1,14 @@
 #include "output/page_sink.h"
 
+#include "output/page_capture.h"
 #include "platform/console.h"
 
 void PageSink::note_page(const char* text, size_t n) {
   console_text(text, n);
+}
+
+std::unique_ptr<PageCapture> PageSink::new_capture() {
+  return nullptr;
 }
 
 namespace {
@@ -11,6 +16,7 @@ namespace {
 class DiscardingSink : public PageSink {
  public:
   void begin_page(uint64_t, Side) override {}
+  void resume_page(uint64_t, Side, int) override {}
   void end_page() override {}
   void put_line(Span, Span) override {}
   void start_line(Span, Span) override {}

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "settings/settings.h"
 #include "text/pstring.h"
@@ -28,8 +29,9 @@ class PageSink {
   virtual void end_page() = 0;
 
   // The lines from here on belong to page page_no on side, which began
-  // elsewhere: a range laid out apart can begin and end inside a page.
-  virtual void resume_page(uint64_t page_no, Side side) { begin_page(page_no, side); }
+  // elsewhere, row lines of it before them: a range laid out apart can begin
+  // and end inside a page.
+  virtual void resume_page(uint64_t page_no, Side side, int row) = 0;
 
   // The line made of lead and then text, without its trailing white space,
   // as the next line of the page. lead and text are never joined first.
@@ -54,13 +56,15 @@ class PageSink {
   virtual void note_page(const char* text, size_t n);
 
   // Whether the pages of this sink may be laid out in ranges on other
-  // threads, each range into a capture of its own (output/page_capture.h)
-  // that write_captured gives this sink in its turn. A sink that says no gets
-  // every page from the thread that writes.
+  // threads, each range into a capture of the kind this sink takes
+  // (output/page_capture.h, new_capture) that write_captured gives it in its
+  // turn. A sink that says no gets every page from the thread that writes.
   virtual bool takes_captures() const { return false; }
+  // REQUIRES: takes_captures().
+  virtual std::unique_ptr<PageCapture> new_capture();
 
   // Gives this sink the pages and notes that capture keeps, in their order,
-  // and empties it. REQUIRES: takes_captures().
+  // and empties it. REQUIRES: capture comes from this sink's new_capture.
   virtual void write_captured(PageCapture& capture) { (void)capture; }
 };
 

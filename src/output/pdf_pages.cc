@@ -90,6 +90,10 @@ struct PdfPages {
   std::string font_size;
   std::string gap_text[kGapTexts];  // the shift of a gap of so many columns
   PdfPage* own;                     // the page that the writing thread draws
+  PdfPart own_part;
+  // The page being made: its parts written so far, and the forms they draw.
+  std::vector<uint32_t> parts;
+  std::vector<uint32_t> forms;
   // A line drawn in pieces.
   Ink held;
   int held_row;
@@ -389,6 +393,36 @@ void write_info(PdfPages* pdf) {
   put_pdf(pdf->objects, "<</Type/Catalog/Pages 2 0 R>>\nendobj\n");
 }
 
+// The page object of the parts and forms of the page being made.
+void write_page(PdfPages* pdf) {
+  PdfObjects& objects = pdf->objects;
+  begin_pdf_object(objects, true);
+  std::string s = "<</Type/Page/Parent 2 0 R/Resources<</Font 4 0 R";
+  if (!pdf->forms.empty()) {
+    s += "/XObject<<";
+    for (uint32_t form : pdf->forms) {
+      s += "/X";
+      append_int(s, form);
+      s += ' ';
+      append_int(s, form);
+      s += " 0 R";
+    }
+    s += ">>";
+  }
+  s += ">>/Contents ";
+  if (pdf->parts.size() > 1) s += '[';
+  for (size_t i = 0; i < pdf->parts.size(); ++i) {
+    if (i > 0) s += ' ';
+    append_int(s, pdf->parts[i]);
+    s += " 0 R";
+  }
+  if (pdf->parts.size() > 1) s += ']';
+  s += ">>\nendobj\n";
+  put_pdf(objects, s);
+  pdf->parts.clear();
+  pdf->forms.clear();
+}
+
 void free_document(PdfPages* pdf) {
   open_document = nullptr;
   free_pdf_page(pdf->own);
@@ -469,36 +503,18 @@ void build_pdf_line(PdfPage* page, int row, Span lead, Span text) {
   page->content += page->line;
 }
 
-void finish_pdf_page(PdfPage* page) {
+void finish_pdf_part(PdfPage* page, PdfPart* part) {
   end_text(page);
-  deflate_into(page->deflater, page->content, page->packed);
+  part->empty = page->content.empty() && page->forms.empty();
+  deflate_into(page->deflater, page->content, part->packed);
+  page->content.clear();
+  page->last_row = kNoRow;
 }
 
-void append_pdf_page(PdfPages* pdf, PdfPage* page) {
-  PdfObjects& objects = pdf->objects;
-  uint32_t content =
-      put_stream_object(objects, "/Filter/FlateDecode", page->packed.data(), page->packed.size());
-  begin_pdf_object(objects, true);
-  std::string s = "<</Type/Page/Parent 2 0 R/Resources<</Font 4 0 R";
-  if (!page->forms.empty()) {
-    s += "/XObject<<";
-    for (uint32_t form : page->forms) {
-      s += "/X";
-      append_int(s, form);
-      s += ' ';
-      append_int(s, form);
-      s += " 0 R";
-    }
-    s += ">>";
-  }
-  s += ">>/Contents ";
-  append_int(s, content);
-  s += " 0 R>>\nendobj\n";
-  put_pdf(objects, s);
-  page->content.clear();
-  page->forms.clear();
-  page->in_text = false;
-  page->last_row = kNoRow;
+void append_pdf_part(PdfPages* pdf, const PdfPart& part) {
+  if (part.empty) return;
+  pdf->parts.push_back(put_stream_object(pdf->objects, "/Filter/FlateDecode", part.packed.data(),
+                                         part.packed.size()));
 }
 
 void draw_pdf_line(PdfPages* pdf, int row, Span lead, Span text) {
@@ -539,9 +555,23 @@ void draw_pdf_line_end(PdfPages* pdf) {
   pdf->held_forms.clear();
 }
 
+void end_pdf_part(PdfPages* pdf) {
+  PdfPage* own = pdf->own;
+  finish_pdf_part(own, &pdf->own_part);
+  append_pdf_part(pdf, pdf->own_part);
+  pdf->forms.insert(pdf->forms.end(), own->forms.begin(), own->forms.end());
+  own->forms.clear();
+}
+
 void end_pdf_page(PdfPages* pdf) {
-  finish_pdf_page(pdf->own);
-  append_pdf_page(pdf, pdf->own);
+  PdfPage* own = pdf->own;
+  finish_pdf_part(own, &pdf->own_part);
+  // A page that draws nothing still has its (empty) contents.
+  if (pdf->parts.empty()) pdf->own_part.empty = false;
+  append_pdf_part(pdf, pdf->own_part);
+  pdf->forms.insert(pdf->forms.end(), own->forms.begin(), own->forms.end());
+  own->forms.clear();
+  write_page(pdf);
 }
 
 void close_pdf(PdfPages* pdf) {

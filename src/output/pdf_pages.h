@@ -8,15 +8,20 @@
 // document is closed, cut to the glyphs used.
 //
 // One thread draws with the document's own page (draw_pdf_line, end_pdf_page).
-// Worker threads may build pages of their own instead and hand them, in page
-// order, to the thread that writes:
+// Worker threads may build pages, or parts of pages, of their own instead and
+// hand them, in page order, to the thread that writes. A range of the layout
+// can begin and end inside a page: a page is then made of the parts that
+// several workers built, and of what the writing thread draws itself.
 //
 //   PdfPage* page = new_pdf_page(pdf);        // one per worker
-//   for each page of the worker's range:
+//   for each page, or part of a page, of the worker's range:
 //     build_pdf_line(page, row, lead, text);  // any number of lines
-//     finish_pdf_page(page);                  // compressed on the worker
+//     PdfPart part;
+//     finish_pdf_part(page, &part);           // compressed on the worker
 //     ... hand it over; the writing thread, in page order:
-//     append_pdf_page(pdf, page);             // written, then empty again
+//     append_pdf_part(pdf, part);             // written as the next part
+//     ... and where the page ends:
+//     end_pdf_page(pdf);                      // the page, of all its parts
 //   free_pdf_page(page);
 //
 // Workers may build at the same time as each other and as the writing thread
@@ -28,6 +33,8 @@
 
 #ifndef QUIRLO_OUTPUT_PDF_PAGES_H_
 #define QUIRLO_OUTPUT_PDF_PAGES_H_
+
+#include <string>
 
 #include "output/paper_size.h"
 #include "output/pdf_fonts.h"
@@ -77,8 +84,8 @@ void draw_pdf_line_start(PdfPages* pdf, int row, Span lead, Span text);
 void draw_pdf_line_more(PdfPages* pdf, Span text);
 void draw_pdf_line_end(PdfPages* pdf);
 
-// Ends the page being drawn and writes it; a page without lines is an empty
-// page.
+// Ends the page being drawn and writes it, after the parts appended to it; a
+// page without lines is an empty page.
 void end_pdf_page(PdfPages* pdf);
 
 // Writes the fonts, the page tree and the cross-reference table, and closes
@@ -90,11 +97,21 @@ void close_pdf(PdfPages* pdf);
 // touching its file, which release_output_streams lets go of.
 void release_pdf();
 
-// A page built apart from the document, by a worker thread (see above).
+// A page, or a part of one, built apart from the document, by a worker
+// thread (see above), and compressed there.
 PdfPage* new_pdf_page(PdfPages* pdf);
 void build_pdf_line(PdfPage* page, int row, Span lead, Span text);
-void finish_pdf_page(PdfPage* page);
-void append_pdf_page(PdfPages* pdf, PdfPage* page);
+struct PdfPart {
+  std::string packed;  // its content stream, compressed
+  bool empty;          // it draws nothing
+};
+// Compresses what page holds into part, and empties page for the next.
+void finish_pdf_part(PdfPage* page, PdfPart* part);
+// Writes part as the next part of the page being made; end_pdf_page ends it.
+void append_pdf_part(PdfPages* pdf, const PdfPart& part);
+// What the document's own page holds so far becomes the next part of the
+// page being made, so that parts built elsewhere can follow it.
+void end_pdf_part(PdfPages* pdf);
 void free_pdf_page(PdfPage* page);
 
 #endif  // QUIRLO_OUTPUT_PDF_PAGES_H_

@@ -99,39 +99,74 @@ std::string file_bytes(const std::string& path) {
   return bytes;
 }
 
+// Builds rows [from(p), to(p)) of every page p for which mine(p) holds into
+// parts[p], on a thread of its own.
+template <typename Rows>
+std::thread build_parts(PdfPages* pdf, const PageTexts& pages, std::vector<PdfPart>& parts,
+                        Rows rows) {
+  return std::thread([pdf, &pages, &parts, rows] {
+    PdfPage* page = new_pdf_page(pdf);
+    for (size_t p = 0; p < pages.size(); ++p) {
+      auto [from, to] = rows(p);
+      if (from > to) continue;
+      for (size_t r = from; r < to && r < pages[p].size(); ++r) {
+        build_pdf_line(page, static_cast<int>(r), {"", 0},
+                       {pages[p][r].data(), pages[p][r].size()});
+      }
+      finish_pdf_part(page, &parts[p]);
+    }
+    free_pdf_page(page);
+  });
+}
+
+// The document of pages, built on two threads and written in page order by
+// this one: each page built whole by one of the threads, or in two parts, the
+// first rows by one thread and the rest by the other, as when a range of the
+// layout ends inside a page.
+void write_built_on_two_threads(const std::string& name, const PageTexts& pages, bool in_parts) {
+  PdfPages* pdf = open_pdf(open_output(name.c_str()), kA4, {"PAGES"});
+  set_pdf_grid(pdf, 60, 20);
+  std::vector<PdfPart> first(pages.size());
+  std::vector<PdfPart> second(pages.size());
+  const size_t kAll = 1000;
+  auto cut = [](size_t p) { return 1 + p % 25; };
+  auto rows_of = [=](size_t half) {
+    return [=](size_t p) -> std::pair<size_t, size_t> {
+      if (!in_parts)
+        return p % 2 == half ? std::pair<size_t, size_t>{0, kAll} : std::pair<size_t, size_t>{1, 0};
+      return half == 0 ? std::pair<size_t, size_t>{0, cut(p)}
+                       : std::pair<size_t, size_t>{cut(p), kAll};
+    };
+  };
+  std::thread one = build_parts(pdf, pages, first, rows_of(0));
+  std::thread two = build_parts(pdf, pages, second, rows_of(1));
+  one.join();
+  two.join();
+  for (size_t p = 0; p < pages.size(); ++p) {
+    if (in_parts || p % 2 == 0) append_pdf_part(pdf, first[p]);
+    if (in_parts || p % 2 == 1) append_pdf_part(pdf, second[p]);
+    end_pdf_page(pdf);
+  }
+  close_pdf(pdf);
+  commit_outputs();
+}
+
 TEST_F(PdfDocument, PagesBuiltOnTwoThreadsGiveTheBytesOfOneThread) {
   setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
   const PageTexts pages = many_pages();
   draw(pages, 60, 20);
-  std::string one_thread = file_bytes(path());
+  const std::string one_thread = file_bytes(path());
+  const PageTexts one_thread_texts = pdf_page_texts(path());
 
-  PdfPages* pdf = open_pdf(open_output(name_.c_str()), kA4, {"PAGES"});
-  set_pdf_grid(pdf, 60, 20);
-  std::vector<PdfPage*> built(pages.size());
-  for (PdfPage*& page : built)
-    page = new_pdf_page(pdf);
-  auto build = [&](size_t first) {
-    for (size_t p = first; p < pages.size(); p += 2) {
-      for (size_t r = 0; r < pages[p].size(); ++r) {
-        build_pdf_line(built[p], static_cast<int>(r), {"", 0},
-                       {pages[p][r].data(), pages[p][r].size()});
-      }
-      finish_pdf_page(built[p]);
-    }
-  };
-  std::thread even(build, 0);
-  std::thread odd(build, 1);
-  even.join();
-  odd.join();
-  for (PdfPage* page : built) {
-    append_pdf_page(pdf, page);
-    free_pdf_page(page);
-  }
-  close_pdf(pdf);
-  commit_outputs();
-  unsetenv("SOURCE_DATE_EPOCH");
+  write_built_on_two_threads(name_, pages, false);
   EXPECT_TRUE(file_bytes(path()) == one_thread) << "the documents differ";
+
+  // Pages in parts hold their contents in an array: other bytes, the same
+  // pages.
+  write_built_on_two_threads(name_, pages, true);
   EXPECT_EQ(pdf_page_count(path()), 40);
+  EXPECT_EQ(pdf_page_texts(path()), one_thread_texts);
+  unsetenv("SOURCE_DATE_EPOCH");
 }
 
 TEST_F(PdfDocument, GivesEveryLineBackInItsRowAndColumns) {
