@@ -178,6 +178,10 @@ TEST(Utf8Layout, HeaderAndFooterWidthsCountColumns) {
       {repeat("\u00e9", 30), "x", repeat("\u00e9", 30), "x", ""},
       {repeat("\u4e2d", 15) + "x", "x", "", "",
        "Header of page 1 is 31 columns wide; at most 30 fit."},
+      // A fill byte of an older configuration (Latin-1, CP437) begins no
+      // character: one column, as anywhere in the text.
+      {"x\\hfill{\xE9}y", "\\hfill{\xCD}", "x" + repeat("\xE9", 28) + "y", repeat("\xCD", 30), ""},
+      {"\\hfill{\xC2}", "\\hfill{\xF4}x", repeat("\xC2", 30), repeat("\xF4", 29) + "x", ""},
   };
   Config c = bare_30();
   c.UseHeader = "1";
@@ -199,6 +203,10 @@ TEST(Utf8Layout, HeaderAndFooterWidthsCountColumns) {
     ASSERT_EQ(lines.size(), 30u) << r.out;
     EXPECT_EQ(bytes_visible(lines[0]), bytes_visible(t.header_line));
     EXPECT_EQ(bytes_visible(lines[29]), bytes_visible(t.footer_line));
+    // The drawn pages measure the same templates.
+    RunResult pdf = s.run({"-q", "-pdf", "-utf8", "a.txt"});
+    EXPECT_EQ(pdf.status, 0) << pdf.out;
+    EXPECT_EQ(pdf.files.count("QUIRLO.PDF"), 1u);
   }
 }
 

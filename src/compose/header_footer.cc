@@ -85,7 +85,8 @@ void finish_by_columns(Expansion& e, int part, uint64_t page_no, bool has_fill, 
   if (columns > width + Settings.Numbered) too_wide(part, page_no, columns, "columns");
   if (has_fill && columns < width) {
     size_t gap = width - columns;
-    size_t fill_width = static_cast<size_t>(next_char(fill.chars, fill.len).width);
+    // A fill byte that begins no character is one column, as in any text.
+    size_t fill_width = text_columns(fill.chars, fill.len);
     size_t copies = gap / fill_width;
     size_t blanks = gap % fill_width;
     size_t bytes = copies * fill.len + blanks;
