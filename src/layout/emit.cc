@@ -174,8 +174,8 @@ void add_to_long_line(Layout& lay, Span text) {
   put_body_line_more(text, lay.PageSide);
 }
 
-void end_long_line(Layout& lay, Span text) {
+void end_long_line(Layout& lay, Span text, bool advance) {
   put_body_line_more(text, lay.PageSide);
   put_body_line_end(lay.PageSide);
-  close_slot(lay, true);
+  close_slot(lay, advance);
 }
