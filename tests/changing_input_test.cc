@@ -1,7 +1,8 @@
 // A file that changes between the pre-scan and the layout: the run lays out
 // exactly what the pre-scan counted, or ends with a clear report and leaves
-// no output. The run is stopped just as the layout opens the file, the file
-// is changed, and the run goes on.
+// no output. The run is stopped just as the layout reads the file, the file
+// is changed, and the run goes on; or the fault shim makes a read give what
+// no user could make a file give.
 
 #include <csignal>
 #include <cstdlib>
@@ -22,10 +23,29 @@ namespace {
 // One page of ten lines of 20 characters, 210 bytes.
 const std::string kText = repeat("twenty characters..\n", 10);
 
-// The run stops just before its third open of a.txt: the plain-text check and
-// the pre-scan have read it, the layout is about to.
+// The number of the layout's read of kText in a.txt: the plain-text check
+// and the pre-scan read it first, and the layout reads the 210 bytes that
+// the pre-scan counted in one read, the last of the run.
+int layout_read(const Config& c = Config()) {
+  Scratch s;
+  s.write("QUIRLO.CFG", c.text());
+  s.write("a.txt", kText);
+  return count_calls(s, {"a.txt"}, "read", "a.txt");
+}
+
+// The run stops just before the layout reads a.txt.
 Launch stalled_at_layout() {
-  return stalled_before("open", 3, "a.txt");
+  return stalled_before("read", layout_read(), "a.txt");
+}
+
+// What a run that finds a.txt changed must give: the report, no page noted,
+// no output.
+void expect_changed(const RunResult& r) {
+  EXPECT_EQ(visible(r.out),
+            visible(kBanner + error_report("\"a.txt\" changed while it was read.")));
+  EXPECT_EQ(r.err, "\r\na.txt: ");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
 }
 
 // Written long ago, so that any write now shows in its time.
@@ -41,11 +61,15 @@ void append(const std::string& path, const std::string& text) {
   close(fd);
 }
 
-void overwrite(const std::string& path, const std::string& text) {
+void overwrite_at(const std::string& path, off_t at, const std::string& text) {
   int fd = open(path.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+  ASSERT_EQ(pwrite(fd, text.data(), text.size(), at), static_cast<ssize_t>(text.size()));
   close(fd);
+}
+
+void overwrite(const std::string& path, const std::string& text) {
+  overwrite_at(path, 0, text);
 }
 
 }  // namespace
@@ -70,6 +94,10 @@ TEST(ChangingInput, AFileChangedBetweenThePassesEndsTheRunAndLeavesNoOutput) {
          overwrite(p, std::string("\0", 1));
          set_old_time(p);
        }},
+      // A form feed that would break the page after the lines counted: the
+      // layout finds it before it fills the page with blanks and notes it.
+      {"a form feed at the start of the sixth line",
+       [](const std::string& p) { overwrite_at(p, 100, "\f"); }},
       {"another file put in its place",
        [](const std::string& p) {
          std::string other = p + ".new";
@@ -79,6 +107,7 @@ TEST(ChangingInput, AFileChangedBetweenThePassesEndsTheRunAndLeavesNoOutput) {
          ASSERT_EQ(rename(other.c_str(), p.c_str()), 0);
        }},
   };
+  Launch stall = stalled_at_layout();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Scratch s;
@@ -87,18 +116,48 @@ TEST(ChangingInput, AFileChangedBetweenThePassesEndsTheRunAndLeavesNoOutput) {
     s.write("QUIRLO.OUT", "earlier pages\r\n");
     set_old_time(s.dir() + "/a.txt");
 
-    Started run = s.start({"a.txt"}, stalled_at_layout());
+    Started run = s.start({"a.txt"}, stall);
     ASSERT_TRUE(stopped(run));
     c.change(s.dir() + "/a.txt");
     kill(run.pid, SIGCONT);
     RunResult r = s.finish(run);
-    EXPECT_EQ(visible(r.out),
-              visible(kBanner + error_report("\"a.txt\" changed while it was read.")));
-    EXPECT_EQ(r.err, "\r\na.txt: ");
-    EXPECT_EQ(r.status, 1);
+    expect_changed(r);
     EXPECT_EQ(r.files.size(), 2u) << "only QUIRLO.CFG and a.txt are left";
-    EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
   }
+}
+
+// What the stamp of a file cannot show: on a file system whose clock ticks
+// in seconds, a rewrite of the same size within the same second leaves the
+// size and both times as they were; a file whose data the system makes as it
+// is read may give less the second time. The shim makes the layout's read
+// give such bytes, and the digest of what each pass read tells them apart.
+TEST(ChangingInput, BytesThatDifferUnderTheSameStampEndTheRun) {
+  for (const char* kind : {"flip", "end"}) {
+    SCOPED_TRACE(kind);
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("a.txt", kText);
+    std::string fault =
+        std::string("read:") + std::to_string(layout_read()) + ":" + kind + ":a.txt";
+    expect_changed(s.finish(s.start({"a.txt"}, under_fault(fault))));
+  }
+}
+
+// TABs that take a line past 255 characters, written into the first line of
+// a full page: the layout ends the run at that line, not after the page that
+// it would have filled is noted.
+TEST(ChangingInput, TabsAddedAfterThePreScanEndTheRunAtTheirLine) {
+  Config c;
+  c.TabSize = "16";
+  Scratch s;
+  s.write("QUIRLO.CFG", c.text());
+  s.write("a.txt", repeat("twenty characters..\n", 54));  // one page of body lines
+  int read = count_calls(s, {"a.txt"}, "read", "a.txt");
+  Started run = s.start({"a.txt"}, stalled_before("read", read, "a.txt"));
+  ASSERT_TRUE(stopped(run));
+  overwrite(s.dir() + "/a.txt", std::string(19, '\t'));
+  kill(run.pid, SIGCONT);
+  expect_changed(s.finish(run));
 }
 
 TEST(ChangingInput, AnUnchangedFileIsLaidOutAsAlways) {

@@ -242,16 +242,33 @@ DeepFile::~DeepFile() {
   close(fds_[0]);
 }
 
-Launch stalled_before(const std::string& op, int n, const std::string& name) {
-  Launch launch;
+Launch under_fault(const std::string& fault, Launch launch) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   // The shim comes first in the library list; a sanitized binary must accept
   // that instead of refusing to start.
-  launch.env = {
-      {"LD_PRELOAD", QUIRLO_FAULT_SHIM},
-      {"QUIRLO_FAULT", op + ":" + std::to_string(n) + ":stall:" + name},
-      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+  launch.env.insert(launch.env.end(), {{"LD_PRELOAD", QUIRLO_FAULT_SHIM},
+                                       {"QUIRLO_FAULT", fault},
+                                       {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
+                                                            ":verify_asan_link_order=0"}});
   return launch;
+}
+
+Launch stalled_before(const std::string& op, int n, const std::string& name) {
+  return under_fault(op + ":" + std::to_string(n) + ":stall:" + name);
+}
+
+int count_calls(const Scratch& s, const std::vector<std::string>& args, const std::string& op,
+                const std::string& name, Launch launch) {
+  Scratch logs;
+  std::string log = logs.dir() + "/calls";
+  launch = under_fault("", launch);
+  launch.env.push_back({"QUIRLO_FAULT_LOG", log});
+  s.finish(s.start(args, launch));
+  std::istringstream lines(slurp(log));
+  int count = 0;
+  for (std::string line; std::getline(lines, line);)
+    count += line == op + " " + name;
+  return count;
 }
 
 bool stopped(const Started& run) {

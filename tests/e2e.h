@@ -41,9 +41,13 @@ struct Started {
   std::string capture;  // the directory of its standard output and error
 };
 
-// A launch under the fault shim of tests/fault/ that stops the run (SIGSTOP)
-// just before the n-th op on name, e.g. ("write", 2, "QUIRLO.OUT"): the
-// second write to the temporary file of QUIRLO.OUT.
+// launch under the fault shim of tests/fault/, with QUIRLO_FAULT set to
+// fault, "op:n:kind:name" ("" for none).
+Launch under_fault(const std::string& fault, Launch launch = {});
+
+// A launch under the shim that stops the run (SIGSTOP) just before the n-th
+// op on name, e.g. ("write", 2, "QUIRLO.OUT"): the second write to the
+// temporary file of QUIRLO.OUT.
 Launch stalled_before(const std::string& op, int n, const std::string& name);
 
 // Waits until the run has stopped; false when it ended instead.
@@ -101,6 +105,11 @@ class Scratch {
  private:
   std::string dir_;
 };
+
+// How many times a run of args in s, as launch starts it, makes op on name,
+// as the fault shim logs its calls.
+int count_calls(const Scratch& s, const std::vector<std::string>& args, const std::string& op,
+                const std::string& name, Launch launch = {});
 
 // What the program prints to standard output at these moments.
 extern const char kBanner[];

@@ -139,7 +139,9 @@ TEST(FaultSweep, EveryCallOfATwoSidedRunFailsLoudlyOrChangesNothing) {
   // The sweep is only as good as the run it sweeps: make sure the log saw
   // every stage, several reads of the text and block writes before the close.
   EXPECT_GE(count_of(sites, "read", "QUIRLO.CFG"), 2);
-  EXPECT_GE(count_of(sites, "open", "a.txt"), 3);  // plain-text check, pre-scan, layout
+  // Opened once: the plain-text check, the pre-scan and the layout read it
+  // through that one handle.
+  EXPECT_EQ(count_of(sites, "open", "a.txt"), 1);
   EXPECT_GE(count_of(sites, "read", "a.txt"), 1 + 2 * 3);
   ASSERT_GT(clean.files["QUIRLO.ODD"].size(), kOutBufSize);
   ASSERT_GT(clean.files["QUIRLO.EVN"].size(), kOutBufSize);

@@ -234,11 +234,13 @@ TEST(SkipByteOrderMark, OnlyAtTheStartOfTheFile) {
     int64_t offset;
     std::string first_line;
   } samples[] = {{0, "ab\n"}, {6, mark + "cd\n"}};
+  InputFile* file = open_input_file(f.path());
   for (const auto& s : samples) {
-    InStream* in = open_input_range(f.path(), s.offset, 6);
+    InStream* in = open_input_range(file, s.offset, 6);
     skip_byte_order_mark(in);
     Span chunk = read_chunk(in, 80).text;
     EXPECT_EQ(std::string(chunk.chars, chunk.len), s.first_line) << "range at " << s.offset;
     close_input(in);
   }
+  close_input_file(file);
 }

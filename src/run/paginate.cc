@@ -14,7 +14,6 @@
 #include "output/route.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/temp_files.h"
 #include "run/sizes.h"
 #include "settings/settings.h"
 
@@ -29,18 +28,22 @@ void write_blank_page(Layout& lay) {
   close_page(lay);
 }
 
-// Lays out the file at path, which the notes and the pages call name. Returns
-// whether it had pages.
-bool paginate_found(const char* path, const char* name) {
+// The console note that a file's pages follow.
+void announce(const char* name) {
   if (!Settings.Quiet) console_note("\r\n%s: ", name);
-  Prescan scan = prescan_file(path, name);
+}
+
+// Lays out file, which the notes and the pages call name. Returns whether it
+// had pages.
+bool paginate_open(const InputFile* file, const char* name) {
+  Prescan scan = prescan_file(file, name);
   uint64_t pages = scan.pages;
   if (pages == 0) return false;
 
   // The layout reads what the pre-scan counted, and no byte that was added
   // since. A drawn document is one state, so its pages come from this thread.
   bool by_ranges = !scan.ranges.empty() && !Settings.Pdf;
-  InStream* in = by_ranges ? nullptr : open_input_range(path, 0, scan.bytes);
+  InStream* in = by_ranges ? nullptr : open_input_range(file, 0, scan.bytes);
   bool blank_page_added = Settings.Sided == 2 && pages % 2 == 1;
   if (blank_page_added) ++pages;
   Layout lay = start_layout(name, false, pages, Settings.Numbered ? scan.digits + kNumberGap : 0);
@@ -48,10 +51,10 @@ bool paginate_found(const char* path, const char* name) {
   lay.TextSlotLimit = scan.text_slots;
   size_pages(widest_line(lay));
   if (by_ranges) {
-    lay_out_ranges(path, scan.ranges, scan.stamp, lay);
+    lay_out_ranges(file, scan.ranges, scan.stamp, scan.digest, lay);
   } else {
     lay_out_lines(in, lay);
-    require_unchanged(in, scan.stamp, name);
+    require_unchanged(in, file, scan.stamp, scan.digest, name);
   }
   fill_last_page(lay);
   if (blank_page_added) write_blank_page(lay);
@@ -60,13 +63,22 @@ bool paginate_found(const char* path, const char* name) {
   return true;
 }
 
+// The file at path, opened once for all its reads.
+bool paginate_found(const char* path) {
+  announce(path);
+  InputFile* file = open_text_file(path);
+  bool produced = paginate_open(file, path);
+  close_input_file(file);
+  return produced;
+}
+
 // Standard input has no file time: its pages show the run's.
 bool paginate_stdin() {
-  char spool[kSpoolPathSize];
-  spool_stdin(spool);
+  InputFile* file = spool_stdin();
   set_file_time_to_print_time();
-  bool produced = paginate_found(spool, kStdinName);
-  remove_temp(spool);
+  announce(kStdinName);
+  bool produced = paginate_open(file, kStdinName);
+  close_input_file(file);
   return produced;
 }
 
@@ -87,7 +99,7 @@ bool paginate_file(const char* arg) {
     std::memcpy(full_path, arg, dir_len);
     std::strcpy(full_path + dir_len, found[i].name);
     format_file_time(found[i]);
-    produced = paginate_found(full_path, full_path) || produced;
+    produced = paginate_found(full_path) || produced;
   }
   return produced;
 }

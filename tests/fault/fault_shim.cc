@@ -7,18 +7,22 @@
 //   QUIRLO_FAULT=op:n:kind:name makes the n-th op (counted from 1, over every
 //                               open of that name) fail, or come up short, or
 //                               stop the process just before it: kind is
-//                               "fail", "short" or "stall"
+//                               "fail", "short" or "stall"; a read may also
+//                               "flip" or "end"
 //
 // A failing open, read or write returns -1 with errno EIO (ENOSPC for a
 // write); a failing close closes the file and then returns -1 with EIO, as
 // Linux does when a delayed write fails; a failing rename returns -1 with
 // EIO; renameat2, which swaps an output into place, counts as a rename. A
-// short read or write moves half of the bytes asked for. A stall stops the
-// process (SIGSTOP) and makes the call as usual once it goes on, so that a
-// test can change files or send signals at that very point. Names are
-// compared as the program passed them to open, and a rename goes by its new
-// name; a temporary output, ".NAME.xxxxxx" with six letters or digits, goes
-// by NAME, the name it is to take, which stays the same from run to run.
+// short read or write moves half of the bytes asked for. A read that flips
+// gives its bytes with the lowest bit of the first one changed, as a rewrite
+// that left the file's size and times as they were would; a read that ends
+// gives 0 bytes, as at the end of the file; pread counts as a read. A stall
+// stops the process (SIGSTOP) and makes the call as usual once it goes on,
+// so that a test can change files or send signals at that very point. Names
+// are compared as the program passed them to open, and a rename goes by its
+// new name; a temporary output, ".NAME.xxxxxx" with six letters or digits,
+// goes by NAME, the name it is to take, which stays the same from run to run.
 
 #include <ctype.h>
 #include <dlfcn.h>
@@ -39,11 +43,12 @@ constexpr int kNameSize = 4096;
 
 enum Op { kOpen, kRead, kWrite, kClose, kRename, kOpCount };
 const char* const kOpNames[kOpCount] = {"open", "read", "write", "close", "rename"};
-enum Kind { kFail, kShort, kStall };
+enum Kind { kFail, kShort, kStall, kFlip, kEnd };
 
 using OpenFn = int (*)(const char*, int, ...);
 using OpenatFn = int (*)(int, const char*, int, ...);
 using ReadFn = ssize_t (*)(int, void*, size_t);
+using PreadFn = ssize_t (*)(int, void*, size_t, off_t);
 using WriteFn = ssize_t (*)(int, const void*, size_t);
 using CloseFn = int (*)(int);
 using RenameFn = int (*)(const char*, const char*);
@@ -55,6 +60,8 @@ struct Real {
   OpenatFn openat;
   OpenatFn openat64;
   ReadFn read;
+  PreadFn pread;
+  PreadFn pread64;
   WriteFn write;
   CloseFn close;
   RenameFn rename;
@@ -88,7 +95,11 @@ void parse_fault(const char* request) {
       fault_set = true;
     }
   }
-  fault_kind = strcmp(kind, "short") == 0 ? kShort : strcmp(kind, "stall") == 0 ? kStall : kFail;
+  const char* const kinds[] = {"fail", "short", "stall", "flip", "end"};
+  fault_kind = kFail;
+  for (int i = 0; i < 5; ++i) {
+    if (strcmp(kind, kinds[i]) == 0) fault_kind = static_cast<Kind>(i);
+  }
   strcpy(fault_name, request + name_at);
 }
 
@@ -98,6 +109,8 @@ __attribute__((constructor)) void start() {
   real.openat = next_symbol<OpenatFn>("openat");
   real.openat64 = next_symbol<OpenatFn>("openat64");
   real.read = next_symbol<ReadFn>("read");
+  real.pread = next_symbol<PreadFn>("pread");
+  real.pread64 = next_symbol<PreadFn>("pread64");
   real.write = next_symbol<WriteFn>("write");
   real.close = next_symbol<CloseFn>("close");
   real.rename = next_symbol<RenameFn>("rename");
@@ -163,6 +176,17 @@ int fail(int error) {
   return -1;
 }
 
+// A read as the fault asks, by the call that reads n bytes.
+template <typename Read>
+ssize_t spoiled_read(void* buf, size_t n, Read read) {
+  if (fault_kind == kFail) return fail(EIO);
+  if (fault_kind == kEnd) return 0;
+  if (fault_kind == kShort) return read(n > 1 ? n / 2 : n);
+  ssize_t got = read(n);
+  if (got > 0) static_cast<char*>(buf)[0] ^= 1;
+  return got;
+}
+
 }  // namespace
 
 extern "C" {
@@ -205,8 +229,17 @@ int openat64(int dir, const char* path, int flags, ...) {
 
 ssize_t read(int fd, void* buf, size_t n) {
   if (!hit(kRead, name_of(fd))) return real.read(fd, buf, n);
-  if (fault_kind == kFail) return fail(EIO);
-  return real.read(fd, buf, n > 1 ? n / 2 : n);
+  return spoiled_read(buf, n, [&](size_t k) { return real.read(fd, buf, k); });
+}
+
+ssize_t pread(int fd, void* buf, size_t n, off_t at) {
+  if (!hit(kRead, name_of(fd))) return real.pread(fd, buf, n, at);
+  return spoiled_read(buf, n, [&](size_t k) { return real.pread(fd, buf, k, at); });
+}
+
+ssize_t pread64(int fd, void* buf, size_t n, off_t at) {
+  if (!hit(kRead, name_of(fd))) return real.pread64(fd, buf, n, at);
+  return spoiled_read(buf, n, [&](size_t k) { return real.pread64(fd, buf, k, at); });
 }
 
 ssize_t write(int fd, const void* buf, size_t n) {
