@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -159,6 +160,13 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
     close(out);
     close(err);
     if (launch.stdin_fd >= 0) dup2(launch.stdin_fd, STDIN_FILENO);
+    if (!launch.cpus.empty()) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (int cpu : launch.cpus)
+        CPU_SET(cpu, &set);
+      if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(127);
+    }
     for (int fd : launch.closed)
       close(fd);
     if (launch.max_file_size > 0) {

@@ -32,7 +32,8 @@ struct Launch {
   // The child's address space in bytes (0: no limit): past it an allocation
   // fails, as when memory runs out.
   long max_address_space = 0;
-  int stdin_fd = -1;  // what the run reads as standard input (-1: the test's own)
+  int stdin_fd = -1;      // what the run reads as standard input (-1: the test's own)
+  std::vector<int> cpus;  // the only CPUs the run may use (empty: the test's)
 };
 
 // A run that Scratch::start began and Scratch::finish waits for.

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <thread>
 
 #include "base/fatal.h"
 #include "base/ordered_pool.h"
 #include "input/instream.h"
 #include "layout/layout.h"
 #include "layout/sizes.h"
+#include "platform/cpus.h"
 #include "platform/files.h"
 #include "settings/settings.h"
 
@@ -125,8 +125,10 @@ int scan_threads(int64_t size) {
     return n < 1 ? 1 : n > kMaxScanThreads ? kMaxScanThreads : n;
   }
   if (size < kThreadedScanMin) return 1;
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores < 2 ? 1 : cores < kMaxScanThreads ? static_cast<int>(cores) : kMaxScanThreads;
+  // Threads beyond the CPUs that the process may use would only wait their
+  // turn; on one CPU the pass over the file is all the work there is.
+  int cpus = usable_cpus();
+  return cpus < 2 ? 1 : cpus < kMaxScanThreads ? cpus : kMaxScanThreads;
 }
 
 int64_t count_file_slots(const InputFile* file, Layout& lay, std::vector<RangeStart>* ranges,

@@ -25,9 +25,10 @@ struct RangeStart {
 };
 
 // The threads for the file of size bytes: more than one from kThreadedScanMin
-// bytes on. The environment variable QUIRLO_SCAN_THREADS, from 1 to
-// kMaxScanThreads, sets their number for any file, so that tests can compare
-// the two ways on small files.
+// bytes on, and no more than the CPUs that the process may use. The
+// environment variable QUIRLO_SCAN_THREADS, from 1 to kMaxScanThreads, sets
+// their number for any file, so that tests can compare the two ways on small
+// files.
 int scan_threads(int64_t size);
 
 // Counts the slots of file into lay as lay_out_lines counts them, and ends
