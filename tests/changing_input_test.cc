@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "e2e.h"
+#include "layout/sizes.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ const std::string kText = repeat("twenty characters..\n", 10);
 // The number of the layout's read of kText in a.txt: the plain-text check
 // and the pre-scan read it first, and the layout reads the 210 bytes that
 // the pre-scan counted in one read, the last of the run.
-int layout_read(const Config& c = Config()) {
+int layout_read() {
   Scratch s;
-  s.write("QUIRLO.CFG", c.text());
+  s.write("QUIRLO.CFG", Config().text());
   s.write("a.txt", kText);
   return count_calls(s, {"a.txt"}, "read", "a.txt");
 }
@@ -196,5 +197,94 @@ TEST(ChangingInput, AFileWhoseSizeIsNotItsLengthIsLaidOutWhole) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(visible(r.out), visible(copy.out));
     EXPECT_EQ(visible(r.files["QUIRLO.OUT"]), visible(copy.files["QUIRLO.OUT"]));
+  }
+}
+
+namespace {
+
+// 940 KB of lines of 20 bytes, laid out on two threads in ranges of
+// kRangeSize: the layout reads each range in one read, after all the reads
+// of the pre-scan.
+const std::string kLong = repeat("twenty characters..\n", 47000);
+constexpr int kLongRanges = static_cast<int>((47000 * 20 + kRangeSize - 1) / kRangeSize);
+
+Launch two_threads() {
+  Launch launch;
+  launch.env = {{"QUIRLO_SCAN_THREADS", "2"}};
+  return launch;
+}
+
+// Stops the run of in.txt, which holds kLong, just before the layout reads
+// its range number `range` (from 0; on two threads, that or the one beside
+// it) and calls change, then lets the run go on.
+RunResult changed_at_range(const Scratch& s, int range, void (*change)(const Scratch& s)) {
+  int reads = count_calls(s, {"in.txt"}, "read", "in.txt", two_threads());
+  Launch stall = under_fault(
+      "read:" + std::to_string(reads - kLongRanges + 1 + range) + ":stall:in.txt", two_threads());
+  Started run = s.start({"in.txt"}, stall);
+  EXPECT_TRUE(stopped(run));
+  change(s);
+  kill(run.pid, SIGCONT);
+  return s.finish(run);
+}
+
+}  // namespace
+
+// On two threads, an edit while the second range is laid out, of bytes read
+// already or still to read: the run ends as it does in one pass.
+TEST(ChangingInput, AFileEditedWhileItsRangesAreLaidOutEndsTheRun) {
+  for (off_t at : {off_t{10}, off_t{70000}, off_t{900000}}) {
+    SCOPED_TRACE("bytes at " + std::to_string(at));
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    s.write("in.txt", kLong);
+    static off_t edit_at;
+    edit_at = at;
+    RunResult r = changed_at_range(
+        s, 1, [](const Scratch& s) { overwrite_at(s.dir() + "/in.txt", edit_at, "TWENTY"); });
+    // Found once the pages are laid out, as in one pass: they are noted,
+    // then discarded.
+    EXPECT_EQ(visible(r.out),
+              visible(kBanner + error_report("\"in.txt\" changed while it was read.")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files.count("QUIRLO.OUT"), 0u);
+  }
+}
+
+// The input is opened once and read through that one open file, whatever
+// becomes of its name: a link switched to another file while the layout
+// reads, on one thread or two, changes nothing in the pages.
+TEST(ChangingInput, ALinkSwitchedDuringTheLayoutChangesNothing) {
+  for (bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "two threads" : "one pass");
+    Scratch s;
+    s.write("QUIRLO.CFG", Config().text());
+    const std::string& text = threaded ? kLong : kText;
+    s.write("a.txt", text);
+    s.write("b.txt", repeat("TWENTY CHARACTERS..\n", static_cast<int>(text.size() / 20)));
+    ASSERT_EQ(symlink("a.txt", (s.dir() + "/in.txt").c_str()), 0);
+    Launch launch = threaded ? two_threads() : Launch();
+    RunResult clean = s.finish(s.start({"in.txt"}, launch));
+    ASSERT_EQ(clean.status, 0) << clean.out;
+    auto switch_to_b = [](const Scratch& s) {
+      std::string next = s.dir() + "/next";
+      ASSERT_EQ(symlink("b.txt", next.c_str()), 0);
+      ASSERT_EQ(rename(next.c_str(), (s.dir() + "/in.txt").c_str()), 0);
+    };
+    RunResult r;
+    if (threaded) {
+      r = changed_at_range(s, 1, switch_to_b);
+    } else {
+      int reads = count_calls(s, {"in.txt"}, "read", "in.txt");
+      Started run = s.start({"in.txt"}, stalled_before("read", reads, "in.txt"));
+      ASSERT_TRUE(stopped(run));
+      switch_to_b(s);
+      kill(run.pid, SIGCONT);
+      r = s.finish(run);
+    }
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, clean.out);
+    EXPECT_EQ(r.err, clean.err);
+    EXPECT_TRUE(r.files["QUIRLO.OUT"] == clean.files["QUIRLO.OUT"]) << "the pages differ";
   }
 }
