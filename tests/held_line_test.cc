@@ -26,18 +26,32 @@ Config width_75(const std::string& tab_size = "8") {
 
 const std::string kHeld = std::string(75, 'x') + "\r";
 
-// TABs expanded to the stops 1 + k * tab_size, counted from the line's start.
-std::string expanded(const std::string& line, size_t tab_size) {
+// The columns of a byte of the texts here with -utf8: a lead byte of é or ï
+// one, of a CJK character two, of a combining accent and a continuation byte
+// none, ASCII one.
+size_t utf8_columns(unsigned char c) {
+  if (c < 0x80) return 1;
+  if (c == 0xC3) return 1;
+  if (c == 0xE5) return 2;
+  return 0;
+}
+
+// TABs expanded to the stops 1 + k * tab_size, counted from the line's start
+// in bytes, or with utf8 in the columns of its characters.
+std::string expanded(const std::string& line, size_t tab_size, bool utf8 = false) {
   std::string out;
+  size_t columns = 0;
   for (char c : line) {
     if (c != '\t') {
       out += c;
+      columns += utf8 ? utf8_columns(static_cast<unsigned char>(c)) : 1;
       continue;
     }
-    size_t column = out.size() + 1;
+    size_t column = columns + 1;
     size_t stop =
         column <= tab_size ? tab_size + 1 : (column - 1) / tab_size * tab_size + 1 + tab_size;
     out.append(stop - column, ' ');
+    columns += stop - column;
   }
   return out;
 }
@@ -80,6 +94,13 @@ TEST(HeldLine, ALineWrittenInPartsHasTheBytesOfTheWholeLine) {
        repeat("na\xc3\xafve \xe5\xad\x97 e\xcc\x81 ", 30000) + "   ",
        "8",
        {"-utf8"}},
+      // TABs after them, far beyond the first part written: their stops
+      // count bytes, or with -utf8 columns, from the start of the line.
+      {"UTF-8 text and TABs", repeat("na\xc3\xafve\t\xe5\xad\x97 e\xcc\x81\t", 2000) + "x", "8"},
+      {"UTF-8 text and TABs with -utf8",
+       repeat("na\xc3\xafve\t\xe5\xad\x97 e\xcc\x81\t", 2000) + "x",
+       "8",
+       {"-utf8"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +112,8 @@ TEST(HeldLine, ALineWrittenInPartsHasTheBytesOfTheWholeLine) {
     args.push_back("a.txt");
     RunResult r = s.run(args);
     ASSERT_EQ(r.status, 0) << r.out;
-    std::string line = trimmed(expanded(kHeld + c.line, std::stoul(c.tab_size)));
+    bool utf8 = !c.options.empty();
+    std::string line = trimmed(expanded(kHeld + c.line, std::stoul(c.tab_size), utf8));
     EXPECT_TRUE(r.files["QUIRLO.OUT"] ==
                 one_sided_pages(config, "A.TXT", {"before", line, "after"}))
         << "the pages differ";

@@ -431,3 +431,26 @@ TEST(Utf8Layout, ByteOrderMarkOnlyAtTheFileStartWhenThePreScanSplitsIt) {
     }
   }
 }
+
+// With -utf8 a file of nothing but a byte-order mark holds no text: it is an
+// empty file, on one thread or two. Without -utf8 the mark is three bytes of
+// text.
+TEST(Utf8Layout, AFileOfOnlyAByteOrderMarkIsEmpty) {
+  Config c = bare_30();
+  Scratch s;
+  s.write("QUIRLO.CFG", c.text());
+  s.write("a.txt", "\xef\xbb\xbf");
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(std::string("threads ") + threads);
+    Launch launch;
+    launch.env = {{"QUIRLO_SCAN_THREADS", threads}};
+    RunResult r = s.finish(s.start({"-utf8", "a.txt"}, launch));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.err, "\r\na.txt: ** EMPTY file ** ");
+    EXPECT_EQ(r.files["QUIRLO.OUT"], "");
+    RunResult bytes = s.finish(s.start({"a.txt"}, launch));
+    EXPECT_EQ(bytes.err, "\r\na.txt: [1] ");
+    EXPECT_EQ(shown(lines_of(bytes.files["QUIRLO.OUT"])),
+              shown(lines_of(one_sided_pages(c, "A.TXT", {"\xef\xbb\xbf"}))));
+  }
+}
