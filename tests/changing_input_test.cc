@@ -177,8 +177,10 @@ TEST(ChangingInput, AnUnchangedFileIsLaidOutAsAlways) {
 }
 
 // Files whose size is not their length: the system gives 0 for those under
-// /proc and a whole page for those under /sys. Their pages are those of a
-// copy of their data, to its last byte.
+// /proc and a whole page for those under /sys, whose data may differ from one
+// read to the next. Their pages are those of a copy of their data, to its
+// last byte, read once: a later read that gives other bytes (the shim
+// flips one) is no read of the layout's.
 TEST(ChangingInput, AFileWhoseSizeIsNotItsLengthIsLaidOutWhole) {
   Config c;
   c.OddHeader = "\\hfill\\page";
@@ -193,10 +195,14 @@ TEST(ChangingInput, AFileWhoseSizeIsNotItsLengthIsLaidOutWhole) {
     s.write("copy.txt", data);
     RunResult copy = s.run({"-q", "copy.txt"});
     ASSERT_EQ(copy.status, 0);
-    RunResult r = s.run({"-q", path});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(visible(r.out), visible(copy.out));
-    EXPECT_EQ(visible(r.files["QUIRLO.OUT"]), visible(copy.files["QUIRLO.OUT"]));
+    for (int flipped = 2; flipped <= 5; ++flipped) {
+      SCOPED_TRACE("read " + std::to_string(flipped) + " flipped");
+      std::string fault = "read:" + std::to_string(flipped) + ":flip:" + path;
+      RunResult r = s.finish(s.start({"-q", path}, under_fault(fault)));
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(visible(r.out), visible(copy.out));
+      EXPECT_EQ(visible(r.files["QUIRLO.OUT"]), visible(copy.files["QUIRLO.OUT"]));
+    }
   }
 }
 
