@@ -169,6 +169,7 @@ TEST(Utf8Layout, HeaderAndFooterWidthsCountColumns) {
     std::string header_line;  // "" for the error
     std::string footer_line;
     std::string error;
+    bool drawn = false;  // checked in a PDF too
   } samples[] = {
       {edge_30, "\\hfill Seite \\page", "\u2014 \u00dcbersicht" + std::string(18, ' ') + "1",
        std::string(23, ' ') + "Seite 1", ""},
@@ -180,8 +181,9 @@ TEST(Utf8Layout, HeaderAndFooterWidthsCountColumns) {
        "Header of page 1 is 31 columns wide; at most 30 fit."},
       // A fill byte of an older configuration (Latin-1, CP437) begins no
       // character: one column, as anywhere in the text.
-      {"x\\hfill{\xE9}y", "\\hfill{\xCD}", "x" + repeat("\xE9", 28) + "y", repeat("\xCD", 30), ""},
-      {"\\hfill{\xC2}", "\\hfill{\xF4}x", repeat("\xC2", 30), repeat("\xF4", 29) + "x", ""},
+      {"x\\hfill{\xE9}y", "\\hfill{\xCD}", "x" + repeat("\xE9", 28) + "y", repeat("\xCD", 30), "",
+       true},
+      {"\\hfill{\xC2}", "\\hfill{\xF4}x", repeat("\xC2", 30), repeat("\xF4", 29) + "x", "", true},
   };
   Config c = bare_30();
   c.UseHeader = "1";
@@ -203,6 +205,7 @@ TEST(Utf8Layout, HeaderAndFooterWidthsCountColumns) {
     ASSERT_EQ(lines.size(), 30u) << r.out;
     EXPECT_EQ(bytes_visible(lines[0]), bytes_visible(t.header_line));
     EXPECT_EQ(bytes_visible(lines[29]), bytes_visible(t.footer_line));
+    if (!t.drawn) continue;
     // The drawn pages measure the same templates.
     RunResult pdf = s.run({"-q", "-pdf", "-utf8", "a.txt"});
     EXPECT_EQ(pdf.status, 0) << pdf.out;

@@ -64,10 +64,11 @@ struct Hierarchy {
   std::string dir;
 };
 
-// The hierarchy of version 2 (version empty), or the one of version 1 that
-// has the cpu controller (version "cpu"): its mount from mountinfo, whose
-// fields after " - " are the type, the source and the options, and the
-// process's place in it from /proc/self/cgroup, "id:controllers:path".
+// The hierarchy of cgroup version 2, or the one of version 1 that has the
+// cpu controller: its mount from mountinfo, whose fields after " - " are the
+// type, the source and the options, and the process's place in it from
+// /proc/self/cgroup, whose lines read "id:controllers:path" (no controllers
+// for version 2).
 Hierarchy find_hierarchy(bool v2) {
   Hierarchy h;
   std::string root;

@@ -44,10 +44,6 @@ int create_unnamed_file(const char* dir, int* read_handle);
 // a pipe or a device has no size to split its reading by.
 int64_t regular_file_size(int handle);
 
-// Moves handle's next read to offset bytes from the start. Returns false when
-// it cannot.
-bool seek_file(int handle, int64_t offset);
-
 // Writes n bytes. Returns the count written (less than n when the write came up
 // short), or -1 on failure.
 long write_file(int handle, const char* buf, size_t n);
@@ -85,9 +81,7 @@ struct FileStamp {
   int64_t changed_ns;
 };
 
-// The stamp of the file that path names (links followed), or of an open
-// file. Return false when there is none to take.
-bool stamp_path(const char* path, FileStamp* stamp);
+// The stamp of an open file. Returns false when there is none to take.
 bool stamp_handle(int handle, FileStamp* stamp);
 
 inline bool same_stamp(const FileStamp& a, const FileStamp& b) {

@@ -98,10 +98,6 @@ int64_t regular_file_size(int handle) {
   return static_cast<int64_t>(st.st_size);
 }
 
-bool seek_file(int handle, int64_t offset) {
-  return lseek(handle, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
-}
-
 long write_file(int handle, const char* buf, size_t n) {
   ssize_t put;
   do {
@@ -144,13 +140,6 @@ FileStamp stamp_of(const struct stat& st) {
 }
 
 }  // namespace
-
-bool stamp_path(const char* path, FileStamp* stamp) {
-  struct stat st;
-  if (stat(path, &st) != 0) return false;
-  *stamp = stamp_of(st);
-  return true;
-}
 
 bool stamp_handle(int handle, FileStamp* stamp) {
   struct stat st;
