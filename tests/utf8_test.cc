@@ -184,6 +184,8 @@ TEST(Utf8Layout, HeaderAndFooterWidthsCountColumns) {
       {"x\\hfill{\xE9}y", "\\hfill{\xCD}", "x" + repeat("\xE9", 28) + "y", repeat("\xCD", 30), "",
        true},
       {"\\hfill{\xC2}", "\\hfill{\xF4}x", repeat("\xC2", 30), repeat("\xF4", 29) + "x", "", true},
+      // A character that the fill cuts in two shows as two bytes.
+      {"\xC3\\hfill\xA9", "x", "\xC3" + std::string(28, ' ') + "\xA9", "x", "", true},
   };
   Config c = bare_30();
   c.UseHeader = "1";
