@@ -75,6 +75,7 @@ int64_t line_start_after(int handle, int64_t from, int64_t limit) {
 // failure in its turn.
 std::vector<int64_t> split_file(int handle, int64_t size, int64_t count) {
   std::vector<int64_t> starts = {0};
+  starts.reserve(static_cast<size_t>(count) + 1);
   for (int64_t k = 1; k < count; ++k) {
     // The LF may stand at the byte before the nominal start, never at the
     // byte before the next, so that no two ranges start after one LF.
