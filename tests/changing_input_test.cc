@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -223,7 +224,8 @@ Launch two_threads() {
 // Stops the run of in.txt, which holds kLong, just before the layout reads
 // its range number `range` (from 0; on two threads, that or the one beside
 // it) and calls change, then lets the run go on.
-RunResult changed_at_range(const Scratch& s, int range, void (*change)(const Scratch& s)) {
+RunResult changed_at_range(const Scratch& s, int range,
+                           const std::function<void(const Scratch&)>& change) {
   int reads = count_calls(s, {"in.txt"}, "read", "in.txt", two_threads());
   Launch stall = under_fault(
       "read:" + std::to_string(reads - kLongRanges + 1 + range) + ":stall:in.txt", two_threads());
@@ -244,10 +246,8 @@ TEST(ChangingInput, AFileEditedWhileItsRangesAreLaidOutEndsTheRun) {
     Scratch s;
     s.write("QUIRLO.CFG", Config().text());
     s.write("in.txt", kLong);
-    static off_t edit_at;
-    edit_at = at;
     RunResult r = changed_at_range(
-        s, 1, [](const Scratch& s) { overwrite_at(s.dir() + "/in.txt", edit_at, "TWENTY"); });
+        s, 1, [at](const Scratch& s) { overwrite_at(s.dir() + "/in.txt", at, "TWENTY"); });
     // Found once the pages are laid out, as in one pass: they are noted,
     // then discarded.
     EXPECT_EQ(visible(r.out),
