@@ -754,6 +754,42 @@ bool bench_growth(const Options& opt) {
   return ok;
 }
 
+// The size of the line of zero-width characters, in MB.
+constexpr int kZeroWidthMb = 100;
+
+// -utf8 on one line of "a" and combining acute accents (U+0301), 100 MB in
+// all: the line takes one column, so it is one piece however long it is.
+// Time and memory must grow with it no faster than with ordinary text.
+void bench_zero_width(const Options& opt) {
+  std::string input = "marks-" + std::to_string(kZeroWidthMb) + "mb.txt";
+  std::string path = opt.dir + "/" + input;
+  std::string block;
+  for (int i = 0; i < 500000; ++i)
+    block += "\xcc\x81";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  bool written = f != nullptr && std::fputc('a', f) != EOF;
+  for (size_t n = 0; written && n < kZeroWidthMb * 1000000ULL; n += block.size())
+    written = std::fwrite(block.data(), 1, block.size(), f) == block.size();
+  if (f == nullptr || !written || std::fputc('\n', f) == EOF || std::fclose(f) != 0) {
+    die("cannot write " + path);
+  }
+  double mb = static_cast<double>(file_size(path)) / 1e6;
+  std::vector<Measure> runs;
+  for (int i = 0; i <= kGrowthRuns; ++i) {
+    Measure m;
+    checked_quirlo(opt, input, 1, {"-utf8"}, &m);
+    if (i > 0) runs.push_back(m);
+  }
+  unlink((opt.dir + "/QUIRLO.OUT").c_str());
+  unlink(path.c_str());
+  Measure m = median_measure(runs);
+  std::printf("\nOne line of combining marks: %s, %.1f MB (median of %d runs)\n", input.c_str(), mb,
+              kGrowthRuns);
+  std::printf("%-18s | %7s %7s %6s %6s\n", "median", "MB/s", "wall s", "CPU s", "RSS MB");
+  std::printf("%-18s | %7.1f %7.3f %6.2f %6.2f\n", "QUIRLO -1 -utf8", mb / m.wall, m.wall, m.cpu,
+              static_cast<double>(m.rss_kb) / 1024);
+}
+
 // A PDF that QUIRLO wrote: whole (its header and its end-of-file mark), and
 // its page count, which the page tree's /Count gives.
 uint64_t check_pdf(const std::string& path) {
@@ -979,6 +1015,7 @@ int main(int argc, char** argv) {
   bool text_ok = bench_corpus(opt, "text");
   bool long_ok = bench_corpus(opt, "long");
   bool growth_ok = opt.growth.empty() || bench_growth(opt);
+  bench_zero_width(opt);
   if (opt.pdf_mb > 0) {
     opt.font = monospace_font_file();
     bench_pdf(opt);

@@ -1,6 +1,7 @@
 // Header and footer template expansion on arbitrary templates, file names and
-// page numbers, at every page width: the expansion stays within its buffer and
-// within the width that the page allows, or the run ends with a report.
+// page numbers, at every page width, by bytes or with -utf8 by columns: the
+// expansion stays within its buffer and within the width that the page
+// allows, or the run ends with a report.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "compose/sizes.h"
 #include "fuzz_support.h"
 #include "settings/settings.h"
+#include "text/columns.h"
 
 namespace {
 
@@ -49,8 +51,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   return 0;
 }
 
-// Input: width byte, flags byte, page number, page count (8 bytes each), the
-// file name length, the file name, the template.
+// Input: width byte, flags byte (1 numbered, 2 the latest print time, 4 a
+// footer, 8 -utf8), page number, page count (8 bytes each), the file name
+// length, the file name, the template.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::InPrivateDir here;
   if (size < 2) return 0;
@@ -60,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::strcpy(Stamps.PrintTime, (data[1] & 2) != 0 ? "Dec/31/2107, 23:59" : "Mar/05/1997, 09:07");
   std::strcpy(Stamps.FileTime, "Jan/01/1980, 00:00");
   PagePart part = (data[1] & 4) != 0 ? kPageBottom : kPageTop;
+  Settings.Utf8 = (data[1] & 8) != 0;
+  size_t room = Settings.Utf8 ? kColumnExpansionSize : kExpansionSize;
   data += 2;
   size -= 2;
   uint64_t page_no = take_number(data, size);
@@ -69,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto file_name = exact_copy(take(data, size, n));
   auto tmpl = exact_copy(take(data, size, kTemplateSize - 1));
 
-  auto dst = std::make_unique<char[]>(kExpansionSize);
+  auto dst = std::make_unique<char[]>(room);
   bool expanded = false;
   {
     fuzz::Quiet quiet;
@@ -82,9 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   if (expanded) {
-    size_t len = strnlen(dst.get(), kExpansionSize);
-    fuzz::require(len < kExpansionSize, "expansion terminated");
-    fuzz::require(len <= static_cast<size_t>(Settings.PageWidth + Settings.Numbered),
+    size_t len = strnlen(dst.get(), room);
+    fuzz::require(len < room, "expansion terminated");
+    size_t wide = Settings.Utf8 ? text_columns(dst.get(), len) : len;
+    fuzz::require(wide <= static_cast<size_t>(Settings.PageWidth + Settings.Numbered),
                   "expansion fits the page");
   }
   return 0;

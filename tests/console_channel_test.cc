@@ -140,3 +140,26 @@ TEST(ConsoleChannel, FatalReportFollowsTheNotesBeforeIt) {
     EXPECT_EQ(visible(r.text), visible(expected)) << name_of(how);
   }
 }
+
+// A note as long as the buffer that most notes take, or a byte shorter or
+// longer, comes out whole on every channel.
+TEST(ConsoleChannel, NotesAroundTheBufferSizeComeOutWhole) {
+  Scratch dir;
+  dir.write("QUIRLO.CFG", Config().text());
+  const std::string note_start = "\r\nNo matching file name for \"";
+  const std::string note_end = "\".";
+  for (size_t note_size : {size_t{1023}, size_t{1024}, size_t{1025}}) {
+    // A name that names nothing, in parts short enough for any file system.
+    std::string name;
+    while (name.size() < note_size - note_start.size() - note_end.size())
+      name += name.size() % 100 == 99 ? '/' : 'n';
+    std::string note = note_start + name + note_end;
+    ASSERT_EQ(note.size(), note_size);
+    for (Shared how : {Shared::kFile, Shared::kPipe, Shared::kTerminal}) {
+      Combined c = run_shared(how, dir, {name});
+      EXPECT_EQ(c.status, 1) << name_of(how);
+      EXPECT_EQ(visible(c.text), visible(kBanner + note + "\n\nNo output.\n\n"))
+          << name_of(how) << ", a note of " << note_size << " bytes";
+    }
+  }
+}

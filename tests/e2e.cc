@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -221,6 +222,13 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
     close(out);
     close(err);
     if (launch.stdin_fd >= 0) dup2(launch.stdin_fd, STDIN_FILENO);
+    if (!launch.cpus.empty()) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (int cpu : launch.cpus)
+        CPU_SET(cpu, &set);
+      if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(127);
+    }
     for (int fd : launch.closed)
       close(fd);
     for (int sig : launch.ignored)
@@ -312,19 +320,36 @@ DeepFile::~DeepFile() {
   close(fds_[0]);
 }
 
-Launch stalled_before(const std::string& op, int n, const std::string& name,
-                      const std::string& outputs, bool named) {
-  Launch launch;
+Launch under_fault(const std::string& fault, Launch launch) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   // The shim comes first in the library list; a sanitized binary must accept
   // that instead of refusing to start.
-  launch.env = {
-      {"LD_PRELOAD", QUIRLO_FAULT_SHIM},
-      {"QUIRLO_FAULT", op + ":" + std::to_string(n) + ":stall:" + name},
-      {"QUIRLO_FAULT_OUTPUTS", outputs},
-      {"QUIRLO_FAULT_NO_TMPFILE", named ? "1" : "0"},
-      {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+  launch.env.insert(launch.env.end(), {{"LD_PRELOAD", QUIRLO_FAULT_SHIM},
+                                       {"QUIRLO_FAULT", fault},
+                                       {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") +
+                                                            ":verify_asan_link_order=0"}});
   return launch;
+}
+
+Launch stalled_before(const std::string& op, int n, const std::string& name,
+                      const std::string& outputs, bool named) {
+  Launch launch;
+  launch.env = {{"QUIRLO_FAULT_OUTPUTS", outputs}, {"QUIRLO_FAULT_NO_TMPFILE", named ? "1" : "0"}};
+  return under_fault(op + ":" + std::to_string(n) + ":stall:" + name, launch);
+}
+
+int count_calls(const Scratch& s, const std::vector<std::string>& args, const std::string& op,
+                const std::string& name, Launch launch) {
+  Scratch logs;
+  std::string log = logs.dir() + "/calls";
+  launch = under_fault("", launch);
+  launch.env.push_back({"QUIRLO_FAULT_LOG", log});
+  s.finish(s.start(args, launch));
+  std::istringstream lines(slurp(log));
+  int count = 0;
+  for (std::string line; std::getline(lines, line);)
+    count += line == op + " " + name;
+  return count;
 }
 
 bool stopped(const Started& run) {

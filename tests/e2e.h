@@ -40,6 +40,7 @@ struct Launch {
   // holds).
   int stdout_fd = -1;
   std::vector<int> ignored;  // signals the run starts with ignored, as under nohup
+  std::vector<int> cpus;     // the only CPUs the run may use (empty: the test's)
 };
 
 // A run that Scratch::start began and Scratch::finish waits for.
@@ -48,11 +49,15 @@ struct Started {
   std::string capture;  // the directory of its standard output and error
 };
 
-// A launch under the fault shim of tests/fault/ that stops the run (SIGSTOP)
-// just before the n-th op on name, e.g. ("write", 2, "QUIRLO.OUT"): the
-// second write to the new file of QUIRLO.OUT. outputs are the run's outputs
-// in the order it makes them, by which the shim knows its files that have
-// no name; with named, the run must make them under temporary names.
+// launch under the fault shim of tests/fault/, with QUIRLO_FAULT set to
+// fault, "op:n:kind:name" ("" for none).
+Launch under_fault(const std::string& fault, Launch launch = {});
+
+// A launch under the shim that stops the run (SIGSTOP) just before the n-th
+// op on name, e.g. ("write", 2, "QUIRLO.OUT"): the second write to the new
+// file of QUIRLO.OUT. outputs are the run's outputs in the order it makes
+// them, by which the shim knows its files that have no name; with named, the
+// run must make them under temporary names.
 Launch stalled_before(const std::string& op, int n, const std::string& name,
                       const std::string& outputs = "QUIRLO.OUT", bool named = false);
 
@@ -111,6 +116,11 @@ class Scratch {
  private:
   std::string dir_;
 };
+
+// How many times a run of args in s, as launch starts it, makes op on name,
+// as the fault shim logs its calls.
+int count_calls(const Scratch& s, const std::vector<std::string>& args, const std::string& op,
+                const std::string& name, Launch launch = {});
 
 // What the program prints to standard output at these moments.
 extern const char kBanner[];

@@ -169,7 +169,9 @@ TEST(FaultSweep, EveryCallOfATwoSidedRunFailsLoudlyOrChangesNothing) {
       // every stage, several reads of the text and block writes before the
       // close, and each step that puts an output in place.
       EXPECT_GE(count_of(sites, "read", "QUIRLO.CFG"), 2);
-      EXPECT_GE(count_of(sites, "open", "a.txt"), 3);  // plain-text check, pre-scan, layout
+      // Opened once: the plain-text check, the pre-scan and the layout read it
+      // through that one handle.
+      EXPECT_EQ(count_of(sites, "open", "a.txt"), 1);
       EXPECT_GE(count_of(sites, "read", "a.txt"), 1 + 2 * 3);
       ASSERT_GT(clean.files["QUIRLO.ODD"].size(), kOutBufSize);
       ASSERT_GT(clean.files["QUIRLO.EVN"].size(), kOutBufSize);

@@ -26,18 +26,32 @@ Config width_75(const std::string& tab_size = "8") {
 
 const std::string kHeld = std::string(75, 'x') + "\r";
 
-// TABs expanded to the stops 1 + k * tab_size, counted from the line's start.
-std::string expanded(const std::string& line, size_t tab_size) {
+// The columns of a byte of the texts here with -utf8: a lead byte of é or ï
+// one, of a CJK character two, of a combining accent and a continuation byte
+// none, ASCII one.
+size_t utf8_columns(unsigned char c) {
+  if (c < 0x80) return 1;
+  if (c == 0xC3) return 1;
+  if (c == 0xE5) return 2;
+  return 0;
+}
+
+// TABs expanded to the stops 1 + k * tab_size, counted from the line's start
+// in bytes, or with utf8 in the columns of its characters.
+std::string expanded(const std::string& line, size_t tab_size, bool utf8 = false) {
   std::string out;
+  size_t columns = 0;
   for (char c : line) {
     if (c != '\t') {
       out += c;
+      columns += utf8 ? utf8_columns(static_cast<unsigned char>(c)) : 1;
       continue;
     }
-    size_t column = out.size() + 1;
+    size_t column = columns + 1;
     size_t stop =
         column <= tab_size ? tab_size + 1 : (column - 1) / tab_size * tab_size + 1 + tab_size;
     out.append(stop - column, ' ');
+    columns += stop - column;
   }
   return out;
 }
@@ -80,6 +94,13 @@ TEST(HeldLine, ALineWrittenInPartsHasTheBytesOfTheWholeLine) {
        repeat("na\xc3\xafve \xe5\xad\x97 e\xcc\x81 ", 30000) + "   ",
        "8",
        {"-utf8"}},
+      // TABs after them, far beyond the first part written: their stops
+      // count bytes, or with -utf8 columns, from the start of the line.
+      {"UTF-8 text and TABs", repeat("na\xc3\xafve\t\xe5\xad\x97 e\xcc\x81\t", 2000) + "x", "8"},
+      {"UTF-8 text and TABs with -utf8",
+       repeat("na\xc3\xafve\t\xe5\xad\x97 e\xcc\x81\t", 2000) + "x",
+       "8",
+       {"-utf8"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,7 +112,8 @@ TEST(HeldLine, ALineWrittenInPartsHasTheBytesOfTheWholeLine) {
     args.push_back("a.txt");
     RunResult r = s.run(args);
     ASSERT_EQ(r.status, 0) << r.out;
-    std::string line = trimmed(expanded(kHeld + c.line, std::stoul(c.tab_size)));
+    bool utf8 = !c.options.empty();
+    std::string line = trimmed(expanded(kHeld + c.line, std::stoul(c.tab_size), utf8));
     EXPECT_TRUE(r.files["QUIRLO.OUT"] ==
                 one_sided_pages(config, "A.TXT", {"before", line, "after"}))
         << "the pages differ";
@@ -135,4 +157,86 @@ TEST(HeldLine, AHundredMegabyteLineNeedsFewMegabytes) {
   EXPECT_EQ(out.compare(at, kHeld.size(), kHeld), 0);
   for (size_t n = 0; n < kTextSize; n += kBlock)
     ASSERT_EQ(out.compare(at + kHeld.size() + n, kBlock, block), 0) << "at " << n;
+}
+
+// With -utf8 zero-width characters take no columns, so one piece of a line
+// may hold any number of bytes. It goes to the page as it is read, as a held
+// line does, and is still cut where its columns run out.
+TEST(HeldLine, ZeroWidthCharactersMakeAPieceOfAnyLength) {
+  const std::string marks = repeat("\xcc\x81", 6000);  // U+0301, 12,000 bytes
+  const std::string x74(74, 'x');
+  struct {
+    const char* name;
+    std::string line;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"after the first column", "a" + marks, {"a" + marks}},
+      {"then more than the width",
+       "a" + marks + std::string(100, 'x'),
+       {"a" + marks + x74, std::string(26, 'x')}},
+      {"then a TAB, at the stop of their columns", "a" + marks + "\tb", {"a" + marks + "       b"}},
+      {"then a wide character that would straddle the width",
+       x74 + marks + "\xe4\xb8\xad" + marks,
+       {x74 + marks, "\xe4\xb8\xad" + marks}},
+      {"in a later piece",
+       std::string(80, 'y') + marks + marks + "z",
+       {std::string(75, 'y'), "yyyyy" + marks + marks + "z"}},
+      {"then a CR at the width, which keeps the line whole",
+       "a" + marks + x74 + "\r" + std::string(100, 'w'),
+       {"a" + marks + x74 + "\r" + std::string(100, 'w')}},
+  };
+  for (const auto& c : cases) {
+    for (const char* threads : {"1", "2"}) {
+      SCOPED_TRACE(std::string(c.name) + ", threads " + threads);
+      Scratch s;
+      Config config = width_75();
+      s.write("QUIRLO.CFG", config.text());
+      s.write("a.txt", "before\n" + c.line + "\nafter\n");
+      std::vector<std::string> body = {"before"};
+      body.insert(body.end(), c.pieces.begin(), c.pieces.end());
+      body.push_back("after");
+      Launch launch;
+      launch.env = {{"QUIRLO_SCAN_THREADS", threads}};
+      RunResult r = s.finish(s.start({"-utf8", "a.txt"}, launch));
+      ASSERT_EQ(r.status, 0) << r.out;
+      EXPECT_TRUE(r.files["QUIRLO.OUT"] == one_sided_pages(config, "A.TXT", body))
+          << "the pages differ";
+      std::string breaks = c.pieces.size() > 1 ? "#LineBreaks=1" : "";
+      EXPECT_EQ(r.err, "\r\na.txt: [1] " + breaks);
+    }
+  }
+}
+
+// "a" and 30 MB of combining marks on one line: peak memory stays below 8 MB,
+// and the page holds the line whole.
+TEST(HeldLine, ALineOfThirtyMegabytesOfZeroWidthCharactersNeedsFewMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own memory would be measured";
+#endif
+  constexpr size_t kMarks = 15'000'000;
+  const std::string mark = "\xcc\x81";
+  Scratch s;
+  Config config = width_75();
+  s.write("QUIRLO.CFG", config.text());
+  {
+    std::string block = repeat(mark, 500'000);
+    std::FILE* f = std::fopen((s.dir() + "/a.txt").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("a", f);
+    for (size_t n = 0; n < kMarks; n += 500'000)
+      std::fwrite(block.data(), 1, block.size(), f);
+    std::fputs("\n", f);
+    std::fclose(f);
+  }
+  RunResult r = s.finish(s.start({"-utf8", "a.txt"}));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_LT(r.max_rss_kb, 8 * 1024);
+
+  std::string page = one_sided_pages(config, "A.TXT", {"a<marks>"});
+  size_t at = page.find("a<marks>") + 1;
+  const std::string& out = r.files["QUIRLO.OUT"];
+  ASSERT_EQ(out.size(), page.size() - 7 + kMarks * mark.size());
+  EXPECT_EQ(out.substr(0, at), page.substr(0, at));
+  EXPECT_EQ(out.substr(at + kMarks * mark.size()), page.substr(at + 7));
+  EXPECT_EQ(out.find_first_not_of(mark, at), at + kMarks * mark.size());
 }

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -61,6 +63,34 @@ bool ended_within_ms(const Started& run, int ms) {
 bool ends_within(const Started& run, int seconds) {
   if (ended_within_ms(run, seconds * 1000)) return true;
   kill(run.pid, SIGKILL);
+  return false;
+}
+
+// Whether the run opens path to read it within that many seconds, as its
+// descriptors show. Until the run starts the program, it holds the test's
+// own descriptors, a FIFO's writer among them.
+bool opens_within(const Started& run, const std::string& path, int seconds) {
+  std::string proc = "/proc/" + std::to_string(run.pid);
+  for (int waited = 0; waited < seconds * 100; ++waited) {
+    if (DIR* d = opendir((proc + "/fd").c_str())) {
+      bool found = false;
+      while (struct dirent* e = readdir(d)) {
+        char target[4096];
+        ssize_t n = readlink((proc + "/fd/" + e->d_name).c_str(), target, sizeof target - 1);
+        if (n <= 0 || std::string(target, static_cast<size_t>(n)) != path) continue;
+        std::ifstream info(proc + "/fdinfo/" + e->d_name);
+        std::string key;
+        std::string flags;
+        while (info >> key >> flags && key != "flags:") {
+        }
+        found =
+            found || (key == "flags:" && (std::stoul(flags, nullptr, 8) & O_ACCMODE) == O_RDONLY);
+      }
+      closedir(d);
+      if (found) return true;
+    }
+    usleep(10000);
+  }
   return false;
 }
 
@@ -532,6 +562,56 @@ TEST(SafeOutput, AConfigurationFifoNeverBlocks) {
   close(ends[0]);
   EXPECT_EQ(p.status, 0) << p.out;
   EXPECT_EQ(p.out, kBanner + std::string(kWritten));
+}
+
+// A FIFO that the user names for a file to be read whole, the configuration
+// or the paper file, whose writer keeps it open and writes nothing: the run
+// waits a few seconds for data, then ends with the report of a failed read.
+// A writer that writes and goes, as a process substitution does, is read.
+TEST(SafeOutput, AFifoWhoseWriterWritesNothingEndsTheRunWithinSeconds) {
+  Scratch s;
+  s.write("QUIRLO.CFG", Config().text());
+  s.write("a.txt", "text\n");
+  std::string fifo = s.dir() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Opened to read and write: a writer that never writes, and no wait for
+  // a reader.
+  int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  Launch paper;
+  paper.env = {{"PAPERSIZE", ""}, {"PAPERCONF", fifo}};
+  struct {
+    const char* what;
+    std::vector<std::string> args;
+    Launch launch;
+    std::string out;
+  } cases[] = {
+      {"-c", {"-c", "fifo", "a.txt"}, {}, error_report("Can't read \"fifo\".")},
+      {"PAPERCONF",
+       {"-pdf", "a.txt"},
+       paper,
+       kBanner + error_report("Can't read \"" + fifo + "\".")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Started run = s.start(c.args, c.launch);
+    ASSERT_TRUE(ends_within(run, 20)) << "the run waits for data";
+    RunResult r = s.finish(run);
+    EXPECT_EQ(visible(r.out), visible(c.out));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.files.count("QUIRLO.PDF"), 0u);
+  }
+
+  // Once the run waits for data, the configuration comes, and the writer goes.
+  Started run = s.start({"-c", "fifo", "a.txt"});
+  ASSERT_TRUE(opens_within(run, fifo, 20));
+  std::string config = Config().text();
+  ASSERT_EQ(write(writer, config.data(), config.size()), static_cast<ssize_t>(config.size()));
+  close(writer);
+  ASSERT_TRUE(ends_within(run, 20));
+  RunResult r = s.finish(run);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, kBanner + std::string(kWritten));
 }
 
 // What a run leaves in the directory at each end: its outputs only after

@@ -54,13 +54,15 @@ std::string long_text() {
 }
 
 // Starts quirlo with args in s, spool files made in tmp, standard input the
-// read end of a new pipe; *feed is its write end.
+// read end of a new pipe; *feed is its write end. fault, if any, goes to the
+// fault shim.
 Started start_piped(const Scratch& s, const std::vector<std::string>& args, const std::string& tmp,
-                    int* feed, long max_file_size = 0) {
+                    int* feed, long max_file_size = 0, const std::string& fault = "") {
   // The run may end before it has read everything.
   std::signal(SIGPIPE, SIG_IGN);
   Launch launch;
-  launch.env = {{"TMPDIR", tmp}};
+  if (!fault.empty()) launch = under_fault(fault);
+  launch.env.push_back({"TMPDIR", tmp});
   launch.max_file_size = max_file_size;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
@@ -251,8 +253,24 @@ TEST(StandardInput, FailuresOfTheSpoolAreReported) {
   EXPECT_TRUE(names_in(tmp).empty()) << "a spool was left behind";
 }
 
-TEST(StandardInput, SpoolIsPrivateAndGoesOnASignal) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+// The descriptor of the run's spool, a file in tmp, as /proc/<pid>/fd shows
+// it; "" while it has none.
+std::string spool_of(pid_t pid, const std::string& tmp) {
+  std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const std::string& fd : names_in(fds)) {
+    char target[4096];
+    ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<size_t>(n)).rfind(tmp + "/", 0) == 0) {
+      return fds + "/" + fd;
+    }
+  }
+  return "";
+}
+
+// The spool has no name that anyone could open or that a way of dying could
+// leave behind, not even SIGKILL's, and only its owner may read it.
+TEST(StandardInput, SpoolIsPrivateAndNamelessWhateverEndsTheRun) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGKILL}) {
     // A shell may have started the tests with the signal ignored, which the
     // run would then keep.
     std::signal(sig, SIG_DFL);
@@ -264,21 +282,51 @@ TEST(StandardInput, SpoolIsPrivateAndGoesOnASignal) {
     Started started = start_piped(s, {"-"}, tmp, &feed);
     write_all(feed, "text\n");  // and standard input stays open
 
-    std::vector<std::string> spooled;
-    for (int i = 0; i < 2000 && spooled.empty(); ++i) {
+    std::string spool;
+    for (int i = 0; i < 2000 && spool.empty(); ++i) {
       usleep(1000);
-      spooled = names_in(tmp);
+      spool = spool_of(started.pid, tmp);
     }
-    ASSERT_EQ(spooled.size(), 1u) << "no spool appeared";
+    ASSERT_FALSE(spool.empty()) << "no spool appeared";
     struct stat st;
-    ASSERT_EQ(stat((tmp + "/" + spooled[0]).c_str(), &st), 0);
+    ASSERT_EQ(stat(spool.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 077, 0u) << "others may read the spool";
+    EXPECT_TRUE(names_in(tmp).empty()) << "the spool has a name";
 
     kill(started.pid, sig);
     close(feed);
     RunResult r = s.finish(started);
     EXPECT_EQ(r.status, 128 + sig);
     EXPECT_TRUE(names_in(tmp).empty()) << "signal " << sig << " left the spool";
-    EXPECT_EQ(r.files.size(), 1u) << "only the configuration";
+    if (sig == SIGTERM || sig == SIGINT || sig == SIGHUP) {
+      EXPECT_EQ(r.files.size(), 1u) << "only the configuration";
+    }
   }
+}
+
+// Where the system makes no file without a name (here the shim refuses it),
+// the spool has one only until it is open to be read, and the run goes on.
+TEST(StandardInput, WithoutUnnamedFilesTheSpoolLosesItsNameAtOnce) {
+  Scratch s;
+  s.write("QUIRLO.CFG", plain_config().text());
+  std::string tmp = s.dir() + "/tmp";
+  ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+  s.write("a.txt", long_text());
+  RunResult file = s.run({"-q", "a.txt"});
+  int feed;
+  Started started = start_piped(s, {"-q", "-"}, tmp, &feed, 0, "open:1:fail:" + tmp);
+  write_all(feed, long_text().substr(0, 1000));
+  std::string spool;
+  for (int i = 0; i < 2000 && spool.empty(); ++i) {
+    usleep(1000);
+    spool = spool_of(started.pid, tmp);
+  }
+  EXPECT_FALSE(spool.empty()) << "no spool appeared";
+  EXPECT_TRUE(names_in(tmp).empty()) << "the spool kept its name";
+  write_all(feed, long_text().substr(1000));
+  close(feed);
+  RunResult r = s.finish(started);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(r.files["QUIRLO.OUT"] == file.files["QUIRLO.OUT"]) << "the pages differ";
+  EXPECT_TRUE(names_in(tmp).empty());
 }

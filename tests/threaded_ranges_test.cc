@@ -5,11 +5,14 @@
 // CR and failures at and across the places where the file is split into two,
 // three and four ranges, on pages of several heights, numbered and not.
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "e2e.h"
 #include "layout/sizes.h"
@@ -209,8 +212,14 @@ TEST(ThreadedRanges, FailuresComeAfterTheSamePages) {
 // A range whose pages are more than a thread may hold for the writer, or
 // that holds a line too long to hold, is laid out by the writer in its turn.
 TEST(ThreadedRanges, RangesTooLargeToHold) {
+  // Lines broken in pieces in that range and in others: the line breaks
+  // that the console notes are those of every range.
   std::vector<std::string> held = plain_lines(40000);
+  for (int at : {100, 19990, 20010, 39000})
+    held[at] = sample_text(200) + "\n";
   held[20000] = std::string(75, 'c') + "\r" + sample_text(100000) + "   \r\n";
+  std::vector<std::string> marks = held;
+  marks[20000] = "a" + repeat("\xcc\x81", 50000) + sample_text(100) + "\n";
   std::vector<std::string> pages = plain_lines(40000);
   for (int i = 12000; i < 30000; ++i)
     pages[i] = "\f\n";
@@ -219,6 +228,7 @@ TEST(ThreadedRanges, RangesTooLargeToHold) {
     std::string text;
   } cases[] = {
       {"a line kept whole by a CR, 100 kB", joined(held)},
+      {"a line of combining marks, 100 kB", joined(marks)},
       {"a page for every two bytes", joined(pages)},
   };
   Config cfg = short_pages();
@@ -293,5 +303,65 @@ TEST(ThreadedRanges, ThresholdIsInvisible) {
     RunResult one_pass = run_threads(dir, args, "1");
     ASSERT_EQ(one_pass.status, 0) << visible(one_pass.out);
     expect_same(run_threads(dir, args, ""), one_pass, "size " + std::to_string(size));
+  }
+}
+
+namespace {
+
+// The CPUs that this test may use.
+std::vector<int> own_cpus() {
+  cpu_set_t set;
+  std::vector<int> cpus;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+  }
+  return cpus;
+}
+
+// The threads of a run launched so, stopped when it has written about half
+// its pages: the one that writes, and the workers, which stay while ranges
+// are left to give out.
+int threads_in_the_layout(const Scratch& dir, Launch launch) {
+  const std::vector<std::string> args = {"-q", "in.txt"};
+  // The output is made without a name: the shim knows it by the one it takes.
+  launch.env.push_back({"QUIRLO_FAULT_OUTPUTS", "QUIRLO.OUT"});
+  int writes = count_calls(dir, args, "write", "QUIRLO.OUT", launch);
+  Launch stalled = under_fault("write:" + std::to_string(writes / 2) + ":stall:QUIRLO.OUT", launch);
+  Started run = dir.start(args, stalled);
+  if (!stopped(run)) return -1;
+  DIR* tasks = opendir(("/proc/" + std::to_string(run.pid) + "/task").c_str());
+  int threads = 0;
+  while (tasks != nullptr && readdir(tasks) != nullptr)
+    ++threads;
+  if (tasks != nullptr) closedir(tasks);
+  kill(run.pid, SIGCONT);
+  dir.finish(run);
+  return threads - 2;  // less "." and ".."
+}
+
+}  // namespace
+
+// Workers beyond the CPUs that the run may use would only wait their turn:
+// the pool has one for each, up to the most it ever takes, and none on one
+// CPU. QUIRLO_SCAN_THREADS still sets their number.
+TEST(ThreadedRanges, NoMoreWorkersThanTheCpusTheRunMayUse) {
+  unsetenv(kThreads);
+  std::vector<int> cpus = own_cpus();
+  Scratch dir;
+  dir.write("QUIRLO.CFG", Config().text());
+  dir.write("in.txt", joined(plain_lines(static_cast<int>(kThreadedScanMin / 10) * 3 / 2)));
+  struct {
+    size_t cpus;
+    const char* threads;  // "": not set
+    int expected;         // threads of the process
+  } cases[] = {{1, "", 1}, {2, "", 3}, {1, "3", 4}};
+  for (const auto& c : cases) {
+    if (cpus.size() < c.cpus) continue;
+    SCOPED_TRACE(std::to_string(c.cpus) + " CPUs, QUIRLO_SCAN_THREADS \"" + c.threads + "\"");
+    Launch launch;
+    launch.cpus.assign(cpus.begin(), cpus.begin() + static_cast<long>(c.cpus));
+    if (*c.threads != '\0') launch.env.push_back({kThreads, c.threads});
+    EXPECT_EQ(threads_in_the_layout(dir, launch), c.expected);
   }
 }

@@ -169,6 +169,7 @@ TEST(Utf8Layout, HeaderAndFooterWidthsCountColumns) {
     std::string header_line;  // "" for the error
     std::string footer_line;
     std::string error;
+    bool drawn = false;  // checked in a PDF too
   } samples[] = {
       {edge_30, "\\hfill Seite \\page", "\u2014 \u00dcbersicht" + std::string(18, ' ') + "1",
        std::string(23, ' ') + "Seite 1", ""},
@@ -178,6 +179,13 @@ TEST(Utf8Layout, HeaderAndFooterWidthsCountColumns) {
       {repeat("\u00e9", 30), "x", repeat("\u00e9", 30), "x", ""},
       {repeat("\u4e2d", 15) + "x", "x", "", "",
        "Header of page 1 is 31 columns wide; at most 30 fit."},
+      // A fill byte of an older configuration (Latin-1, CP437) begins no
+      // character: one column, as anywhere in the text.
+      {"x\\hfill{\xE9}y", "\\hfill{\xCD}", "x" + repeat("\xE9", 28) + "y", repeat("\xCD", 30), "",
+       true},
+      {"\\hfill{\xC2}", "\\hfill{\xF4}x", repeat("\xC2", 30), repeat("\xF4", 29) + "x", "", true},
+      // A character that the fill cuts in two shows as two bytes.
+      {"\xC3\\hfill\xA9", "x", "\xC3" + std::string(28, ' ') + "\xA9", "x", "", true},
   };
   Config c = bare_30();
   c.UseHeader = "1";
@@ -199,6 +207,11 @@ TEST(Utf8Layout, HeaderAndFooterWidthsCountColumns) {
     ASSERT_EQ(lines.size(), 30u) << r.out;
     EXPECT_EQ(bytes_visible(lines[0]), bytes_visible(t.header_line));
     EXPECT_EQ(bytes_visible(lines[29]), bytes_visible(t.footer_line));
+    if (!t.drawn) continue;
+    // The drawn pages measure the same templates.
+    RunResult pdf = s.run({"-q", "-pdf", "-utf8", "a.txt"});
+    EXPECT_EQ(pdf.status, 0) << pdf.out;
+    EXPECT_EQ(pdf.files.count("QUIRLO.PDF"), 1u);
   }
 }
 
@@ -421,5 +434,28 @@ TEST(Utf8Layout, ByteOrderMarkOnlyAtTheFileStartWhenThePreScanSplitsIt) {
       EXPECT_EQ(split.out, one.out) << threads << " threads";
       EXPECT_EQ(split.files, one.files) << threads << " threads";
     }
+  }
+}
+
+// With -utf8 a file of nothing but a byte-order mark holds no text: it is an
+// empty file, on one thread or two. Without -utf8 the mark is three bytes of
+// text.
+TEST(Utf8Layout, AFileOfOnlyAByteOrderMarkIsEmpty) {
+  Config c = bare_30();
+  Scratch s;
+  s.write("QUIRLO.CFG", c.text());
+  s.write("a.txt", "\xef\xbb\xbf");
+  for (const char* threads : {"1", "2"}) {
+    SCOPED_TRACE(std::string("threads ") + threads);
+    Launch launch;
+    launch.env = {{"QUIRLO_SCAN_THREADS", threads}};
+    RunResult r = s.finish(s.start({"-utf8", "a.txt"}, launch));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.err, "\r\na.txt: ** EMPTY file ** ");
+    EXPECT_EQ(r.files["QUIRLO.OUT"], "");
+    RunResult bytes = s.finish(s.start({"a.txt"}, launch));
+    EXPECT_EQ(bytes.err, "\r\na.txt: [1] ");
+    EXPECT_EQ(shown(lines_of(bytes.files["QUIRLO.OUT"])),
+              shown(lines_of(one_sided_pages(c, "A.TXT", {"\xef\xbb\xbf"}))));
   }
 }

@@ -80,11 +80,16 @@ void finish_by_columns(Expansion& e, PagePart part, uint64_t page_no, bool has_f
                        uint64_t fill_at, Span fill) {
   uint64_t width = static_cast<uint64_t>(Settings.PageWidth);
   if (e.len >= e.size) too_wide(part, page_no, e.len, "bytes");
-  size_t columns = text_columns(e.text, e.len);
+  // The fill parts the text before its point from the text after it, so the
+  // two are measured apart: a character cut in two around \hfill is bytes.
+  size_t columns =
+      has_fill ? text_columns(e.text, fill_at) + text_columns(e.text + fill_at, e.len - fill_at)
+               : text_columns(e.text, e.len);
   if (columns > width + Settings.Numbered) too_wide(part, page_no, columns, "columns");
   if (has_fill && columns < width) {
     size_t gap = width - columns;
-    size_t fill_width = static_cast<size_t>(next_char(fill.chars, fill.len).width);
+    // A fill byte that begins no character is one column, as in any text.
+    size_t fill_width = text_columns(fill.chars, fill.len);
     size_t copies = gap / fill_width;
     size_t blanks = gap % fill_width;
     size_t bytes = copies * fill.len + blanks;

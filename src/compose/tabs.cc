@@ -72,12 +72,12 @@ size_t expand_tabs_into(char* dst, const char* text, size_t len, size_t first_ta
 }
 
 bool expand_tab_columns(std::string& line, const char* text, size_t len, size_t first_tab,
-                        size_t columns_before) {
+                        size_t columns_before, size_t measured) {
   line.append(text, first_tab);
   if (first_tab == len) return true;
   // A TAB ends any character before it, so the stretches between TABs are
   // measured each on its own; only the first joins what line held before.
-  size_t column = columns_before + text_columns(line.data(), line.size());
+  size_t column = columns_before + text_columns(line.data() + measured, line.size() - measured);
   size_t unexpanded = column;
   for (size_t i = first_tab; i < len;) {
     size_t c = column + 1;  // the TAB's column

@@ -28,9 +28,11 @@ size_t expand_tabs_into(char* dst, const char* text, size_t len, size_t first_ta
 
 // expand_tabs for -utf8: the tab stops and the limit count the columns of the
 // characters, not their bytes. columns_before: the columns of the line that
-// come before the start of line, for a line whose front part is written.
+// come before the start of line, for a line whose front part is written, and
+// those of the first measured bytes of line, whole characters, which so need
+// no second look.
 bool expand_tab_columns(std::string& line, const char* text, size_t len, size_t first_tab,
-                        size_t columns_before = 0);
+                        size_t columns_before = 0, size_t measured = 0);
 
 // Whether a line of unexpanded characters may expand to expanded ones: true
 // unless the TABs took it from kMaxExpandedLine characters or fewer to more.

@@ -13,6 +13,7 @@
 namespace {
 
 InStream* open_streams = nullptr;
+InputFile* open_files = nullptr;
 // The pre-scan's threads open and close streams of their own.
 std::mutex open_streams_lock;
 
@@ -27,27 +28,29 @@ void refill(InStream* in) {
   if (in->unread >= 0 && static_cast<uint64_t>(in->unread) < room) {
     room = static_cast<size_t>(in->unread);
   }
-  long got = room > 0 ? read_file(in->handle, in->buffer + left, room) : 0;
+  char* to = in->buffer + left;
+  long got = 0;
+  if (room > 0) {
+    got =
+        in->in_file ? read_file_at(in->handle, to, room, in->at) : read_file(in->handle, to, room);
+  }
   if (got < 0) fatal_error("Can't read \"%s\".", in->name);
+  fold_digest(in->digest, to, static_cast<size_t>(got), in->at);
+  in->at += got;
   in->filled += static_cast<size_t>(got);
   in->read += got;
   if (in->unread >= 0) in->unread -= got;
   if (got == 0 || in->unread == 0) in->ended = true;
 }
 
-InStream* open_stream(const char* name, int64_t offset, int64_t length) {
+InStream* open_stream(int handle, bool in_file, const char* name, int64_t offset, int64_t length) {
   auto* in = static_cast<InStream*>(std::malloc(sizeof(InStream)));
+  if (in == nullptr && !in_file) close_file(handle);
   require_memory(in);
-  in->handle = open_read(name);
-  if (in->handle < 0) {
-    std::free(in);
-    fatal_error("Can't open \"%s\".", name);
-  }
-  if (offset > 0 && !seek_file(in->handle, offset)) {
-    close_file(in->handle);
-    std::free(in);
-    fatal_error("Can't read \"%s\".", name);
-  }
+  in->handle = handle;
+  in->in_file = in_file;
+  in->at = offset;
+  in->digest = Digest{};
   in->next = 0;
   in->filled = 0;
   in->ended = false;
@@ -65,12 +68,36 @@ InStream* open_stream(const char* name, int64_t offset, int64_t length) {
 
 }  // namespace
 
-InStream* open_input(const char* name) {
-  return open_stream(name, 0, -1);
+InputFile* open_input_file(const char* path) {
+  int handle = open_read(path);
+  if (handle < 0) fatal_error("Can't open \"%s\".", path);
+  return adopt_input_file(handle, path);
 }
 
-InStream* open_input_range(const char* name, int64_t offset, int64_t length) {
-  return open_stream(name, offset, length);
+InputFile* adopt_input_file(int handle, const char* name) {
+  auto* file = static_cast<InputFile*>(std::malloc(sizeof(InputFile)));
+  if (file == nullptr) close_file(handle);
+  require_memory(file);
+  file->handle = handle;
+  file->name = name;
+  link_open(open_files, file);
+  return file;
+}
+
+void close_input_file(InputFile* file) {
+  unlink_open(open_files, file);
+  close_file(file->handle);
+  std::free(file);
+}
+
+InStream* open_input(const char* name) {
+  int handle = open_read_bounded(name);
+  if (handle < 0) fatal_error("Can't open \"%s\".", name);
+  return open_stream(handle, false, name, 0, -1);
+}
+
+InStream* open_input_range(const InputFile* file, int64_t offset, int64_t length) {
+  return open_stream(file->handle, true, file->name, offset, length);
 }
 
 Span input_window(InStream* in, size_t want) {
@@ -124,11 +151,18 @@ void input_changed(const char* name) {
   fatal_error("\"%s\" changed while it was read.", name);
 }
 
-void require_unchanged(const InStream* in, const FileStamp& stamp, const char* name) {
+void require_unchanged(const InputFile* file, const FileStamp& stamp, Digest counted, Digest read,
+                       const char* name) {
   FileStamp now;
-  if (in->unread > 0 || !stamp_handle(in->handle, &now) || !same_stamp(now, stamp)) {
+  if (!same_digest(counted, read) || !stamp_handle(file->handle, &now) || !same_stamp(now, stamp)) {
     input_changed(name);
   }
+}
+
+void require_unchanged(const InStream* in, const InputFile* file, const FileStamp& stamp,
+                       Digest counted, const char* name) {
+  if (in->unread > 0) input_changed(name);
+  require_unchanged(file, stamp, counted, in->digest, name);
 }
 
 void close_input(InStream* in) {
@@ -136,11 +170,13 @@ void close_input(InStream* in) {
     std::lock_guard<std::mutex> hold(open_streams_lock);
     unlink_open(open_streams, in);
   }
-  close_file(in->handle);
+  if (!in->in_file) close_file(in->handle);
   std::free(in);
 }
 
 void release_input_streams() {
   while (open_streams != nullptr)
     close_input(open_streams);
+  while (open_files != nullptr)
+    close_input_file(open_files);
 }

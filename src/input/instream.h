@@ -8,12 +8,34 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "input/digest.h"
 #include "input/sizes.h"
 #include "platform/files.h"
 #include "text/pstring.h"
 
+// A file opened once for all its reads: the plain-text check, the pre-scan
+// and the layout, on every thread, read it through this one handle, so that
+// they read one and the same file whatever becomes of its name meanwhile.
+struct InputFile {
+  int handle;
+  const char* name;      // as reports name it
+  InputFile* next_open;  // the files still open, for release_input_streams
+};
+
+// Opens path once for its reads. Ends the run with "Can't open "%s"." when it
+// cannot. REQUIRES: path outlives the file.
+InputFile* open_input_file(const char* path);
+
+// The input file for a handle opened some other way, which it then owns.
+// REQUIRES: name outlives the file.
+InputFile* adopt_input_file(int handle, const char* name);
+
+void close_input_file(InputFile* file);
+
 struct InStream {
   int handle;
+  bool in_file;        // a range of an InputFile, read at offsets through its handle
+  int64_t at;          // the offset of the next read
   size_t next;         // index in buffer of the next byte to hand out
   size_t filled;       // bytes in buffer; data is left while next < filled
   bool ended;          // nothing follows what buffer holds: a read returned 0, or the range is read
@@ -21,19 +43,21 @@ struct InStream {
   int64_t read;        // bytes read from the range so far
   bool at_file_start;  // the range begins the file
   const char* name;
+  Digest digest;        // of every byte read
   InStream* next_open;  // the streams still open, for release_input_streams
   char buffer[kInBufSize];
 };
 
-// Opens name for reading. Ends the run with "Can't open "%s"." when it cannot.
+// Opens name for reading from start to end, such as a configuration. A FIFO
+// or a device that gives no data for a while fails to read
+// (open_read_bounded). Ends the run with "Can't open "%s"." when it cannot.
 // REQUIRES: name outlives the stream (its read errors are reported under it).
 InStream* open_input(const char* name);
 
-// Opens name for reading length bytes from offset on, as if they were the
-// whole file; a file that ends sooner ends the range. Ends the run as
-// open_input does, and with "Can't read "%s"." when it cannot get to offset.
-// Streams may be opened and closed on several threads at once.
-InStream* open_input_range(const char* name, int64_t offset, int64_t length);
+// A stream of the length bytes of file from offset on, as if they were the
+// whole file; a file that ends sooner ends the range. Streams may be opened
+// and closed on several threads at once.
+InStream* open_input_range(const InputFile* file, int64_t offset, int64_t length);
 
 // A piece of the input as read_chunk hands it out.
 struct Chunk {
@@ -78,14 +102,22 @@ bool input_at_end(const InStream* in);
 // that is read twice and must be the same both times.
 [[noreturn]] void input_changed(const char* name);
 
-// For a stream that was to read the whole of a file as stamp describes it,
-// once it has: ends the run as input_changed does when the file ended sooner
-// or is not the same any more.
-void require_unchanged(const InStream* in, const FileStamp& stamp, const char* name);
+// For a pass that was to read the same bytes as the pre-scan, the digest of
+// which is counted, once it has read them, the digest of which is read: ends
+// the run as input_changed does when they are others, or when the file is
+// no longer as stamp describes it.
+void require_unchanged(const InputFile* file, const FileStamp& stamp, Digest counted, Digest read,
+                       const char* name);
+
+// The same for one stream that was to read them all, and did not when the
+// file ended sooner.
+void require_unchanged(const InStream* in, const InputFile* file, const FileStamp& stamp,
+                       Digest counted, const char* name);
 
 void close_input(InStream* in);
 
-// Closes and frees every stream still open, for a run that ended early.
+// Closes and frees every stream and input file still open, for a run that
+// ended early.
 void release_input_streams();
 
 #endif  // QUIRLO_INPUT_INSTREAM_H_

@@ -55,12 +55,16 @@ std::string shown(const std::vector<std::string>& lines) {
   return s;
 }
 
-// What open_input prints and throws for name.
-std::string open_failure(const char* name) {
+// What open_input, or open_input_file, prints and throws for name.
+std::string open_failure(const char* name, bool input_file = false) {
   testing::internal::CaptureStdout();
   bool thrown = false;
   try {
-    open_input(name);
+    if (input_file) {
+      open_input_file(name);
+    } else {
+      open_input(name);
+    }
   } catch (const EarlyEnd& end) {
     thrown = end.status == kExitFatal;
   }
@@ -204,9 +208,13 @@ TEST(ReadLine, EmptyFileIsAtItsEndFromTheStart) {
 TEST(OpenInput, MissingFileOrDirectoryCannotBeOpened) {
   TempFile f("x");
   std::string missing = f.dir() + "/none.txt";
-  EXPECT_EQ(open_failure(missing.c_str()), error_report("Can't open \"" + missing + "\"."));
-  EXPECT_EQ(open_failure(f.dir().c_str()), error_report("Can't open \"" + f.dir() + "\"."));
-  EXPECT_EQ(open_failure("/"), error_report("Can't open \"/\"."));
+  for (bool input_file : {false, true}) {
+    EXPECT_EQ(open_failure(missing.c_str(), input_file),
+              error_report("Can't open \"" + missing + "\"."));
+    EXPECT_EQ(open_failure(f.dir().c_str(), input_file),
+              error_report("Can't open \"" + f.dir() + "\"."));
+    EXPECT_EQ(open_failure("/", input_file), error_report("Can't open \"/\"."));
+  }
 }
 
 TEST(OpenInput, FailingReadEndsTheRun) {
@@ -234,11 +242,13 @@ TEST(SkipByteOrderMark, OnlyAtTheStartOfTheFile) {
     int64_t offset;
     std::string first_line;
   } samples[] = {{0, "ab\n"}, {6, mark + "cd\n"}};
+  InputFile* file = open_input_file(f.path());
   for (const auto& s : samples) {
-    InStream* in = open_input_range(f.path(), s.offset, 6);
+    InStream* in = open_input_range(file, s.offset, 6);
     skip_byte_order_mark(in);
     Span chunk = read_chunk(in, 80).text;
     EXPECT_EQ(std::string(chunk.chars, chunk.len), s.first_line) << "range at " << s.offset;
     close_input(in);
   }
+  close_input_file(file);
 }

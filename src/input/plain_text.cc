@@ -1,6 +1,7 @@
 #include "input/plain_text.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "base/fatal.h"
 #include "input/sizes.h"
@@ -24,20 +25,15 @@ bool probe_block(const char* block, long n, size_t* seen, bool* nul) {
 
 }  // namespace
 
-int is_plain_text(const char* path) {
-  int handle = open_read(path);
-  if (handle < 0) return kCantOpen;
+bool is_plain_text(const InputFile* file) {
   char block[kProbeBlockSize];
   size_t seen = 0;
   bool nul = false;
-  for (;;) {
-    long n = read_file(handle, block, sizeof block);
-    if (n < 0) {
-      close_file(handle);
-      fatal_error("Can't read \"%s\".", path);
-    }
+  for (int64_t at = 0;;) {
+    long n = read_file_at(file->handle, block, sizeof block, at);
+    if (n < 0) fatal_error("Can't read \"%s\".", file->name);
     if (n == 0 || probe_block(block, n, &seen, &nul)) break;
+    at += n;
   }
-  close_file(handle);
-  return nul ? kNotPlainText : kPlainText;
+  return !nul;
 }

@@ -4,11 +4,11 @@
 #ifndef QUIRLO_INPUT_PLAIN_TEXT_H_
 #define QUIRLO_INPUT_PLAIN_TEXT_H_
 
-enum PlainText { kNotPlainText = 0, kPlainText = 1, kCantOpen = 255 };
+#include "input/instream.h"
 
-// Looks for a NUL in the first 1024 characters as DOS text mode delivers them:
-// CR bytes dropped, Ctrl-Z ending the data. Returns a PlainText value. Ends the
-// run with "Can't read "%s"." when a read fails.
-int is_plain_text(const char* path);
+// Whether the first 1024 characters, as DOS text mode delivers them (CR bytes
+// dropped, Ctrl-Z ending the data), hold no NUL. Ends the run with "Can't
+// read "%s"." when a read fails.
+bool is_plain_text(const InputFile* file);
 
 #endif  // QUIRLO_INPUT_PLAIN_TEXT_H_

@@ -187,8 +187,8 @@ void add_to_long_line(Layout& lay, Span text) {
   lay.sink->add_to_line(text);
 }
 
-void end_long_line(Layout& lay, Span text) {
+void end_long_line(Layout& lay, Span text, bool advance) {
   lay.sink->add_to_line(text);
   lay.sink->end_line();
-  close_slot(lay, true);
+  close_slot(lay, advance);
 }

@@ -73,9 +73,10 @@ void emit_line(Layout& lay, Span line, bool advance, bool show_number);
 // emit_line in parts, for a source line that a CR keeps whole however long it
 // is: begin_long_line puts the first of its text in the next slot,
 // add_to_long_line adds to it, end_long_line adds the last and closes the
-// line, which ends its source line. The page gets what emit_line would give.
+// line, which ends its source line when advance is true. The page gets what
+// emit_line would give.
 void begin_long_line(Layout& lay, Span text, bool show_number);
 void add_to_long_line(Layout& lay, Span text);
-void end_long_line(Layout& lay, Span text);
+void end_long_line(Layout& lay, Span text, bool advance = true);
 
 #endif  // QUIRLO_LAYOUT_EMIT_H_

@@ -1,5 +1,6 @@
 #include "layout/layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -39,16 +40,29 @@ void place_text(Layout& lay, Span text, bool advance, bool show_number) {
   emit_line(lay, text, advance, show_number);
 }
 
-// A line that a CR keeps whole: longer than the text width, with the CR at
-// the width that stops every break. Its front part is on the page already.
+// A slot whose front part is on the page already, because the text it takes
+// is too long to hold: a line that a CR keeps whole (longer than the text
+// width, with the CR at the width that stops every break), or with -utf8 a
+// piece that zero-width characters make longer than kHeldLineFlush bytes.
 struct HeldLine {
-  bool held = false;
+  bool open = false;           // the slot's front part is on the page
+  bool held = false;           // a CR keeps the line whole: it is never broken again
   size_t columns_written = 0;  // -utf8: the columns of that part
 };
 
-bool kept_whole(const std::string& joined, size_t width) {
-  if (!Settings.Utf8) return joined.size() > width;
-  Fit fit = fit_columns(joined.data(), joined.size(), width);
+// With -utf8, what is known of the carried text: its first len bytes, whole
+// characters, fit the room left in the slot in that many columns. Measuring
+// on from there, rather than from the start for every chunk, keeps a line
+// of zero-width characters from costing time with the square of its length.
+Fit fit_from(Span text, size_t room, const Fit& measured) {
+  Fit rest =
+      fit_columns(text.chars + measured.len, text.len - measured.len, room - measured.columns);
+  return {measured.len + rest.len, measured.columns + rest.columns, rest.cut};
+}
+
+bool kept_whole(const std::string& joined, size_t room, const Fit& measured) {
+  if (!Settings.Utf8) return joined.size() > room;
+  Fit fit = fit_from({joined.data(), joined.size()}, room, measured);
   return !fit.cut && fit.len < joined.size() && is_line_end(joined[fit.len]);
 }
 
@@ -67,20 +81,40 @@ size_t held_part_length(const std::string& joined) {
   return n;
 }
 
-// Such a line can never be broken again: its front part goes to the page
-// now. The pre-scan only drops it, and counts the slot at the line's end.
-void write_held_part(Layout& lay, std::string& joined, HeldLine& h, bool first_piece) {
-  size_t n = held_part_length(joined);
+// The first n bytes of joined go to the page, into the slot that they open
+// when they are its first. The pre-scan only drops them, and counts the slot
+// where it ends. Returns their columns (-utf8).
+size_t write_part(Layout& lay, std::string& joined, size_t n, HeldLine& h, bool first_piece) {
   Span part = {joined.data(), n};
-  if (!lay.counting && h.held) {
+  if (!lay.counting && h.open) {
     add_to_long_line(lay, part);
   } else if (!lay.counting) {
     use_text_slot(lay);
     begin_long_line(lay, part, first_piece);
   }
-  if (Settings.Utf8) h.columns_written += text_columns(part.chars, part.len);
-  h.held = true;
+  size_t columns = Settings.Utf8 ? text_columns(part.chars, part.len) : 0;
+  h.columns_written += columns;
+  h.open = true;
   joined.erase(0, n);
+  return columns;
+}
+
+// A line that a CR keeps whole can never be broken again: its front part
+// goes to the page now.
+void write_held_part(Layout& lay, std::string& joined, HeldLine& h, bool first_piece) {
+  write_part(lay, joined, held_part_length(joined), h, first_piece);
+  h.held = true;
+}
+
+// With -utf8, the measured front of a piece that zero-width characters
+// lengthen belongs to it whatever follows, since it fits: it goes to the
+// page, and what is known of the rest stays known.
+void write_measured_part(Layout& lay, std::string& joined, HeldLine& h, bool first_piece,
+                         Fit& measured) {
+  size_t n = std::min(held_part_length(joined), measured.len);
+  if (n == 0) return;
+  measured.columns -= write_part(lay, joined, n, h, first_piece);
+  measured.len -= n;
 }
 
 void place_blank(Layout& lay) {
@@ -120,9 +154,15 @@ size_t first_tab(const Chunk& piece) {
   return tab != nullptr ? static_cast<const char*>(tab) - piece.text.chars : piece.text.len;
 }
 
-// Cuts the first n bytes off line as a piece of a broken line.
-void cut_piece(Layout& lay, Span& line, size_t n, bool& first_piece) {
-  place_text(lay, {line.chars, n}, false, first_piece);
+// Cuts the first n bytes off line as a piece of a broken line; they end the
+// slot when its front part is on the page.
+void cut_piece(Layout& lay, Span& line, size_t n, HeldLine& h, bool& first_piece) {
+  if (h.open && !lay.counting) {
+    end_long_line(lay, {line.chars, n}, false);
+  } else {
+    place_text(lay, {line.chars, n}, false, first_piece);
+  }
+  h = HeldLine();
   first_piece = false;
   line.chars += n;
   line.len -= n;
@@ -133,20 +173,26 @@ void cut_piece(Layout& lay, Span& line, size_t n, bool& first_piece) {
 // zero-width marks after its last column stay with it, and a wide character
 // that would straddle that column starts the next piece. A character cut by
 // the end of the chunk waits, with the rest of the line, for the next one.
-// Where the line is ASCII, a piece is width bytes as without -utf8.
-void cut_pieces_by_columns(Layout& lay, Span& line, size_t width, bool& first_piece) {
+// Where the line is ASCII, a piece is width bytes as without -utf8. The first
+// piece has the room that the slot's front part leaves, and measured tells
+// what is known of it. Returns what is known of the rest of line.
+Fit cut_pieces_by_columns(Layout& lay, Span& line, size_t width, HeldLine& h, Fit measured,
+                          bool& first_piece) {
+  size_t room = width - h.columns_written;
   // No character takes more columns than bytes: most lines need no look.
-  if (line.len <= width) return;
+  if (line.len <= room) return measured;
   size_t ascii = ascii_prefix(line.chars, line.len);
   for (;;) {
-    size_t n = width;
-    if (ascii <= width) {
-      Fit fit = fit_columns(line.chars, line.len, width);
-      if (fit.cut || fit.len == line.len) return;
-      n = fit.len;
+    size_t n = room;
+    if (ascii <= room) {
+      measured = fit_from(line, room, measured);
+      if (measured.cut || measured.len == line.len) return measured;
+      n = measured.len;
     }
-    if (line.len <= n || is_line_end(line.chars[n])) return;
-    cut_piece(lay, line, n, first_piece);
+    if (line.len <= n || is_line_end(line.chars[n])) return measured;
+    cut_piece(lay, line, n, h, first_piece);
+    room = width;
+    measured = Fit{};
     ascii = ascii > n ? ascii - n : ascii_prefix(line.chars, line.len);
   }
 }
@@ -170,6 +216,7 @@ void lay_out_lines(InStream* in, Layout& lay) {
   joined.reserve(kLineReserve);
   bool first_piece = true;
   HeldLine h;
+  Fit measured{};  // -utf8: of joined
   char last[kReadLimit + 1];
   // A line that begins in the chunk, its TABs expanded.
   char expanded[(kReadLimit + 1) * kMaxTabSize];
@@ -196,7 +243,8 @@ void lay_out_lines(InStream* in, Layout& lay) {
                                          ascii_prefix(chunk.chars, chunk.len) < chunk.len);
     if (in_joined) {
       bool fits = Settings.Utf8
-                      ? expand_tab_columns(joined, chunk.chars, chunk.len, tab, h.columns_written)
+                      ? expand_tab_columns(joined, chunk.chars, chunk.len, tab,
+                                           h.columns_written + measured.columns, measured.len)
                       : expand_tabs(joined, chunk.chars, chunk.len, tab);
       if (!fits) tabs_too_long(lay);
       line = {joined.data(), joined.size()};
@@ -204,10 +252,11 @@ void lay_out_lines(InStream* in, Layout& lay) {
       line = {expanded, expand_tabs_into(expanded, chunk.chars, chunk.len, tab)};
       if (!tabs_fit(chunk.len, line.len)) tabs_too_long(lay);
     }
-    if (!h.held && line.chars[0] == '\f') {
+    if (!h.open && line.chars[0] == '\f') {
       break_page(lay);
       ++line.chars;
       --line.len;
+      measured = Fit{};
     }
 
     // Pieces of width characters; the CR LF that ends each on the page comes
@@ -215,10 +264,10 @@ void lay_out_lines(InStream* in, Layout& lay) {
     if (h.held) {
       // Never broken again.
     } else if (Settings.Utf8) {
-      cut_pieces_by_columns(lay, line, width, first_piece);
+      measured = cut_pieces_by_columns(lay, line, width, h, measured, first_piece);
     } else {
       while (line.len > width && !is_line_end(line.chars[width]))
-        cut_piece(lay, line, width, first_piece);
+        cut_piece(lay, line, width, h, first_piece);
     }
     if (line.len > 0 && line.chars[line.len - 1] != '\n') {
       if (in_joined) {
@@ -226,17 +275,22 @@ void lay_out_lines(InStream* in, Layout& lay) {
       } else {
         joined.assign(line.chars, line.len);
       }
-      if (joined.size() >= kHeldLineFlush && (h.held || kept_whole(joined, width))) {
+      if (joined.size() < kHeldLineFlush) continue;
+      if (h.held || kept_whole(joined, width - h.columns_written, measured)) {
         write_held_part(lay, joined, h, first_piece);
+        measured = Fit{};
+      } else if (Settings.Utf8) {
+        write_measured_part(lay, joined, h, first_piece, measured);
       }
       continue;
     }
-    if (h.held && !lay.counting) {
+    if (h.open && !lay.counting) {
       end_long_line(lay, line);
     } else {
       place_text(lay, line, true, first_piece);
     }
     h = HeldLine();
+    measured = Fit{};
     first_piece = true;
     joined.clear();
   }

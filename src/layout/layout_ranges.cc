@@ -16,13 +16,14 @@ namespace {
 struct RangePages {
   std::unique_ptr<PageCapture> pages;
   int64_t LineBreaks;
+  Digest digest;   // of the range's bytes
   bool too_large;  // to hold: the thread that writes lays the range out
   std::exception_ptr failure;
   std::string report;  // what fatal_error would have printed
 };
 
 // Lays out the range of in that begins at from and ends where to begins, to
-// sink. Returns its line breaks.
+// sink. Returns its line breaks; the digest of its bytes is in->digest.
 int64_t lay_out_range_lines(InStream* in, const Layout& fresh, PageSink* sink,
                             const RangeStart& from, const RangeStart& to) {
   Layout lay = fresh;
@@ -40,7 +41,7 @@ int64_t lay_out_range_lines(InStream* in, const Layout& fresh, PageSink* sink,
 
 // Lays out a range on a thread that does not write. What it writes and notes
 // is kept for the thread that writes, and so is a failure.
-void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from,
+void lay_out_range(const InputFile* file, const Layout& fresh, const RangeStart& from,
                    const RangeStart& to, RangePages* r) {
   r->too_large = false;
   r->failure = nullptr;
@@ -48,9 +49,10 @@ void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from
   keep_fatal_reports(&r->report);
   InStream* in = nullptr;
   try {
-    in = open_input_range(path, from.offset, to.offset - from.offset);
+    in = open_input_range(file, from.offset, to.offset - from.offset);
     r->LineBreaks = lay_out_range_lines(in, fresh, r->pages.get(), from, to);
     r->pages->finish_range();
+    r->digest = in->digest;
   } catch (const CaptureFull&) {
     // The thread that writes lays the range out again, from its start.
     r->pages->clear();
@@ -62,19 +64,20 @@ void lay_out_range(const char* path, const Layout& fresh, const RangeStart& from
   keep_fatal_reports(nullptr);
 }
 
-// Lays out a range on this thread, straight to the files.
-int64_t lay_out_range_here(const char* path, const Layout& fresh, const RangeStart& from,
-                           const RangeStart& to) {
-  InStream* in = open_input_range(path, from.offset, to.offset - from.offset);
-  int64_t line_breaks = lay_out_range_lines(in, fresh, fresh.pages_to, from, to);
+// Lays out a range on this thread, straight to the outputs. Its line breaks
+// and digest go to r.
+void lay_out_range_here(const InputFile* file, const Layout& fresh, const RangeStart& from,
+                        const RangeStart& to, RangePages* r) {
+  InStream* in = open_input_range(file, from.offset, to.offset - from.offset);
+  r->LineBreaks = lay_out_range_lines(in, fresh, fresh.pages_to, from, to);
+  r->digest = in->digest;
   close_input(in);
-  return line_breaks;
 }
 
 }  // namespace
 
-void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, const FileStamp& stamp,
-                    Layout& lay) {
+void lay_out_ranges(const InputFile* file, const std::vector<RangeStart>& ranges,
+                    const FileStamp& stamp, Digest counted, Layout& lay) {
   const RangeStart& end = ranges.back();
   int threads = scan_threads(end.offset);
   // Room for each thread's range and for two more, so that none waits while
@@ -85,25 +88,26 @@ void lay_out_ranges(const char* path, const std::vector<RangeStart>& ranges, con
     r.pages = lay.pages_to->new_capture();
   const Layout fresh = lay;
   int64_t line_breaks = 0;
+  Digest read;
   auto work = [&](size_t k) {
-    lay_out_range(path, fresh, ranges[k], ranges[k + 1], &pages[k % window]);
+    lay_out_range(file, fresh, ranges[k], ranges[k + 1], &pages[k % window]);
   };
   auto take = [&](size_t k) {
     RangePages& r = pages[k % window];
     if (r.too_large) {
-      line_breaks += lay_out_range_here(path, fresh, ranges[k], ranges[k + 1]);
-      return;
-    }
-    lay.pages_to->write_captured(*r.pages);
-    if (r.failure) {
-      if (!r.report.empty()) fatal_error("%s", r.report.c_str());
-      std::rethrow_exception(r.failure);
+      lay_out_range_here(file, fresh, ranges[k], ranges[k + 1], &r);
+    } else {
+      lay.pages_to->write_captured(*r.pages);
+      if (r.failure) {
+        if (!r.report.empty()) fatal_error("%s", r.report.c_str());
+        std::rethrow_exception(r.failure);
+      }
     }
     line_breaks += r.LineBreaks;
+    read = join_digests(read, r.digest);
   };
   run_in_order(threads, ranges.size() - 1, window, work, take);
   resume_layout(lay, end.BodyLineNo, end.LineNo, end.TextSlots);
   lay.LineBreaks = line_breaks;
-  FileStamp now;
-  if (!stamp_path(path, &now) || !same_stamp(now, stamp)) input_changed(lay.FullPath);
+  require_unchanged(file, stamp, counted, read, lay.FullPath);
 }

@@ -19,20 +19,17 @@ int digit_count(int64_t n) {
 
 }  // namespace
 
-Prescan prescan_file(const char* path, const char* name) {
+Prescan prescan_file(const InputFile* file, const char* name) {
   Prescan scan{};
   // Taken first: whatever changes the file from here on shows in the stamp.
-  if (!stamp_path(path, &scan.stamp)) fatal_error("Can't open \"%s\".", path);
-  int plain = is_plain_text(path);
-  // A file that cannot be opened is no file with a NUL in it: say what it is.
-  if (plain == kCantOpen) fatal_error("Can't open \"%s\".", path);
-  if (plain == kNotPlainText) {
+  if (!stamp_handle(file->handle, &scan.stamp)) fatal_error("Can't read \"%s\".", file->name);
+  if (!is_plain_text(file)) {
     console_note("NULL character encountered.  \"%s\" is non-ASCII.", name);
     return scan;
   }
 
-  Layout lay = start_layout(path, nullptr, 0, 0);
-  scan.bytes = count_file_slots(path, lay, &scan.ranges);
+  Layout lay = start_layout(name, nullptr, 0, 0);
+  scan.bytes = count_file_slots(file, lay, &scan.ranges, &scan.digest);
   if (lay.TabOverflow) fatal_error("TAB expansion yielded too long line.");
   if (lay.TextSlots == 0) console_note("** EMPTY file ** ");
 

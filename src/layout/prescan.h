@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "input/digest.h"
+#include "input/instream.h"
 #include "layout/scan_ranges.h"
 #include "platform/files.h"
 
@@ -18,15 +20,16 @@ struct Prescan {
   int64_t text_slots;  // body slots that hold text
   FileStamp stamp;     // the file as it was read; the layout must find it so
   int64_t bytes;       // counted, to the real end of the data: what the layout reads
+  Digest digest;       // of those bytes, which the layout must read again
   // Where each range of a file counted by ranges begins, then the file's end;
   // empty for a file counted in one pass.
   std::vector<RangeStart> ranges;
 };
 
-// Counts the file at path as the layout will lay it out. A file that is not
-// plain text gets page count 0 and a note on the console, which calls it
-// name. Ends the run for a form feed that does not begin a line, and for a
-// line whose TABs take it past 255 characters.
-Prescan prescan_file(const char* path, const char* name);
+// Counts file as the layout will lay it out. A file that is not plain text
+// gets page count 0 and a note on the console, which calls it name. Ends the
+// run for a form feed that does not begin a line, and for a line whose TABs
+// take it past 255 characters.
+Prescan prescan_file(const InputFile* file, const char* name);
 
 #endif  // QUIRLO_LAYOUT_PRESCAN_H_

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <thread>
 
 #include "base/fatal.h"
 #include "base/ordered_pool.h"
 #include "input/instream.h"
 #include "layout/layout.h"
 #include "layout/sizes.h"
+#include "platform/cpus.h"
 #include "platform/files.h"
 #include "settings/settings.h"
 
@@ -22,6 +22,7 @@ namespace {
 struct RangeCount {
   Layout lay;
   int64_t bytes;  // read by the count
+  Digest digest;  // of those bytes
   std::exception_ptr failure;
   std::string report;  // what fatal_error would have printed
 };
@@ -29,13 +30,14 @@ struct RangeCount {
 // Counts length bytes from offset, or all from offset on for length -1. A
 // failure is kept for the thread that joins the counts, which reports the
 // first in file order; nothing is printed here.
-void count_range(const char* path, int64_t offset, int64_t length, RangeCount* r) {
+void count_range(const InputFile* file, int64_t offset, int64_t length, RangeCount* r) {
   keep_fatal_reports(&r->report);
   InStream* in = nullptr;
   try {
-    in = open_input_range(path, offset, length);
+    in = open_input_range(file, offset, length);
     lay_out_lines(in, r->lay);
     r->bytes = in->read;
+    r->digest = in->digest;
   } catch (...) {
     r->failure = std::current_exception();
   }
@@ -50,7 +52,6 @@ constexpr int64_t kUnreadable = -2;
 // kNoLineStart when there is none, kUnreadable when the file cannot be read.
 int64_t line_start_after(int handle, int64_t from, int64_t limit) {
   if (from >= limit) return kNoLineStart;
-  if (!seek_file(handle, from)) return kUnreadable;
   char block[kSplitBlockSize];
   // Nearly every line ends within the first few bytes; a long one is read on
   // in whole blocks.
@@ -58,7 +59,7 @@ int64_t line_start_after(int handle, int64_t from, int64_t limit) {
   for (int64_t at = from; at < limit;) {
     size_t size = at == from ? first : kSplitBlockSize;
     size_t want = static_cast<size_t>(std::min<int64_t>(limit - at, static_cast<int64_t>(size)));
-    long got = read_file(handle, block, want);
+    long got = read_file_at(handle, block, want, at);
     if (got <= 0) return kUnreadable;
     const void* lf = std::memchr(block, '\n', static_cast<size_t>(got));
     if (lf != nullptr) return at + (static_cast<const char*>(lf) - block) + 1;
@@ -72,10 +73,9 @@ int64_t line_start_after(int handle, int64_t from, int64_t limit) {
 // whole. Returns the starts and then size; only {0, size} when the file
 // cannot be read for the split: it is counted in one pass, which meets the
 // failure in its turn.
-std::vector<int64_t> split_file(const char* path, int64_t size, int64_t count) {
-  int handle = open_read(path);
-  if (handle < 0) fatal_error("Can't open \"%s\".", path);
+std::vector<int64_t> split_file(int handle, int64_t size, int64_t count) {
   std::vector<int64_t> starts = {0};
+  starts.reserve(static_cast<size_t>(count) + 1);
   for (int64_t k = 1; k < count; ++k) {
     // The LF may stand at the byte before the nominal start, never at the
     // byte before the next, so that no two ranges start after one LF.
@@ -87,7 +87,6 @@ std::vector<int64_t> split_file(const char* path, int64_t size, int64_t count) {
     }
     if (start > starts.back()) starts.push_back(start);
   }
-  close_file(handle);
   starts.push_back(size);
   return starts;
 }
@@ -127,27 +126,31 @@ int scan_threads(int64_t size) {
     return n < 1 ? 1 : n > kMaxScanThreads ? kMaxScanThreads : n;
   }
   if (size < kThreadedScanMin) return 1;
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores < 2 ? 1 : cores < kMaxScanThreads ? static_cast<int>(cores) : kMaxScanThreads;
+  // Threads beyond the CPUs that the process may use would only wait their
+  // turn; on one CPU the pass over the file is all the work there is.
+  int cpus = usable_cpus();
+  return cpus < 2 ? 1 : cpus < kMaxScanThreads ? cpus : kMaxScanThreads;
 }
 
-int64_t count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ranges) {
+int64_t count_file_slots(const InputFile* file, Layout& lay, std::vector<RangeStart>* ranges,
+                         Digest* digest) {
   ranges->clear();
-  InStream* in = open_input(path);
-  int64_t size = regular_file_size(in->handle);
+  int64_t size = regular_file_size(file->handle);
   int threads = scan_threads(size);
   std::vector<int64_t> starts;
   if (threads > 1 && size > 0) {
     int64_t count = std::max<int64_t>(threads, (size + kRangeSize - 1) / kRangeSize);
-    starts = split_file(path, size, count);
+    starts = split_file(file->handle, size, count);
   }
   if (starts.size() < 3) {
+    InStream* in = open_input_range(file, 0, -1);
     lay_out_lines(in, lay);
     int64_t bytes = in->read;
+    *digest = in->digest;
     close_input(in);
     return bytes;
   }
-  close_input(in);
+  *digest = Digest{};
   size_t jobs = starts.size() - 1;
   size_t window = static_cast<size_t>(threads) * 2;
   std::vector<RangeCount> counts(window);
@@ -160,7 +163,7 @@ int64_t count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>*
     // The last range goes on to the real end of the data, wherever the size
     // said it was.
     int64_t length = k + 1 == jobs ? -1 : starts[k + 1] - starts[k];
-    count_range(path, starts[k], length, &c);
+    count_range(file, starts[k], length, &c);
   };
   int64_t end = size;
   auto take = [&](size_t k) {
@@ -172,6 +175,7 @@ int64_t count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>*
     }
     ranges->push_back(range_start(starts[k], lay));
     join_count(lay, c.lay);
+    *digest = join_digests(*digest, c.digest);
     if (k + 1 == jobs) end = starts[k] + c.bytes;
   };
   ranges->reserve(jobs + 1);

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "input/digest.h"
+#include "input/instream.h"
 #include "layout/emit.h"
 
 // Where a range begins, in the file and in the layout.
@@ -23,19 +25,21 @@ struct RangeStart {
 };
 
 // The threads for the file of size bytes: more than one from kThreadedScanMin
-// bytes on. The environment variable QUIRLO_SCAN_THREADS, from 1 to
-// kMaxScanThreads, sets their number for any file, so that tests can compare
-// the two ways on small files.
+// bytes on, and no more than the CPUs that the process may use. The
+// environment variable QUIRLO_SCAN_THREADS, from 1 to kMaxScanThreads, sets
+// their number for any file, so that tests can compare the two ways on small
+// files.
 int scan_threads(int64_t size);
 
-// Counts the slots of the file at path into lay as lay_out_lines counts them,
-// and ends the run for the failure that comes first in the file. When the
-// file was counted by ranges, *ranges holds where each begins, and an entry
-// for the end of the file after them; otherwise it is left empty. Returns the
-// bytes counted: all that the file held when read to its end, which for a
-// file whose size the system does not know (such as those under /proc) is
-// not the size it gives.
+// Counts the slots of file into lay as lay_out_lines counts them, and ends
+// the run for the failure that comes first in the file. When the file was
+// counted by ranges, *ranges holds where each begins, and an entry for the
+// end of the file after them; otherwise it is left empty. *digest is that of
+// the bytes counted. Returns their number: all that the file held when read
+// to its end, which for a file that grew since its size was taken is not
+// that size.
 // REQUIRES: lay comes from start_layout for counting.
-int64_t count_file_slots(const char* path, Layout& lay, std::vector<RangeStart>* ranges);
+int64_t count_file_slots(const InputFile* file, Layout& lay, std::vector<RangeStart>* ranges,
+                         Digest* digest);
 
 #endif  // QUIRLO_LAYOUT_SCAN_RANGES_H_

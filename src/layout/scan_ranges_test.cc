@@ -22,6 +22,8 @@ struct Count {
   int64_t FirstBreakSlot;
   bool TabOverflow;
   bool ended;  // the run ended early
+  int64_t bytes;
+  Digest digest;
 };
 
 class ScanRanges : public testing::Test {
@@ -38,13 +40,18 @@ class ScanRanges : public testing::Test {
     setenv("QUIRLO_SCAN_THREADS", threads.c_str(), 1);
     Layout lay = start_layout("a.txt", nullptr, 0, 0);
     bool ended = false;
+    int64_t bytes = 0;
+    Digest digest;
     try {
       std::vector<RangeStart> ranges;
-      count_file_slots("a.txt", lay, &ranges);
+      InputFile* file = open_input_file("a.txt");
+      bytes = count_file_slots(file, lay, &ranges, &digest);
+      close_input_file(file);
     } catch (const EarlyEnd&) {
       ended = true;
     }
-    return {lay.BodyLineNo, lay.LineNo, lay.TextSlots, lay.FirstBreakSlot, lay.TabOverflow, ended};
+    return {lay.BodyLineNo,  lay.LineNo, lay.TextSlots, lay.FirstBreakSlot,
+            lay.TabOverflow, ended,      bytes,         digest};
   }
 
   Scratch dir_;
@@ -97,6 +104,10 @@ TEST_F(ScanRanges, JoinedCountIsTheSinglePassCount) {
         EXPECT_EQ(many.TextSlots, one.TextSlots) << what;
         EXPECT_EQ(many.FirstBreakSlot, one.FirstBreakSlot) << what;
         EXPECT_EQ(many.TabOverflow, one.TabOverflow) << what;
+        // And the layout that compares its digest with the count's finds the
+        // same, however it reads the file.
+        EXPECT_EQ(many.bytes, one.bytes) << what;
+        EXPECT_TRUE(same_digest(many.digest, one.digest)) << what;
       }
     }
   }

@@ -15,8 +15,31 @@ inline constexpr int kStdoutHandle = 1;
 // on failure; a directory is a failed open. Never waits for a FIFO's writer.
 int open_read(const char* path);
 
-// Reads up to n bytes. Returns the count, 0 at the end of the file, -1 on failure.
+// As open_read, but a FIFO or a device opened so waits at most
+// kReadWaitSeconds for data at each read, and the read then fails: for a
+// file that the user names to be read whole, such as a configuration, which
+// may be a FIFO whose writer never writes.
+int open_read_bounded(const char* path);
+
+// Reads up to n bytes. Returns the count, 0 at the end of the file, -1 on
+// failure, which includes a handle of open_read_bounded that had no data in
+// time.
 long read_file(int handle, char* buf, size_t n);
+
+// Reads up to n bytes from offset on, as read_file does, without moving the
+// handle's position: threads may read one handle at once.
+long read_file_at(int handle, char* buf, size_t n, int64_t offset);
+
+// Whether the open file is one whose data the system makes as it is read,
+// as for those under /proc and /sys: its size is given as 0, or it lies on
+// a file system of such files. Two reads of it may give different data.
+bool is_generated_file(int handle);
+
+// Creates a file in dir that has no name at all and that only its owner may
+// read or write: no way of ending the process can leave it behind. Returns a
+// handle to write it and, in *read_handle, one to read it; -1 when dir or
+// its file system does not make such files.
+int create_unnamed_file(const char* dir, int* read_handle);
 
 // The size of the open file handle names when it is a regular file, else -1:
 // a pipe or a device has no size to split its reading by.
@@ -70,10 +93,12 @@ struct FileStamp {
   int64_t changed_ns;
 };
 
-// The stamp of the file that path names (links followed), or of an open
-// file. Return false when there is none to take.
-bool stamp_path(const char* path, FileStamp* stamp);
+// The stamp of an open file. Returns false when there is none to take.
 bool stamp_handle(int handle, FileStamp* stamp);
+
+// The stamp of the file that path names, links followed. Returns false when
+// there is none to take.
+bool stamp_path(const char* path, FileStamp* stamp);
 
 inline bool same_stamp(const FileStamp& a, const FileStamp& b) {
   return a.device == b.device && a.inode == b.inode && a.size == b.size &&

@@ -6,16 +6,21 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "platform/sizes.h"
 
-int open_read(const char* path) {
+namespace {
+
+// Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+// A FIFO or device that has data is read as a file is, and one without a
+// writer reads as empty. Unless bounded, reads block again afterwards.
+int open_for_reading(const char* path, bool bounded) {
   int handle;
-  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
-  // come. Reads block again afterwards: a FIFO or device that has data is
-  // read as a file is, and one without a writer reads as empty.
   do {
     handle = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (handle < 0 && errno == EINTR);
@@ -23,19 +28,69 @@ int open_read(const char* path) {
   struct stat st;
   int flags = fcntl(handle, F_GETFL);
   if (fstat(handle, &st) != 0 || S_ISDIR(st.st_mode) || flags < 0 ||
-      fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      (!(bounded && !S_ISREG(st.st_mode)) && fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
     close(handle);
     return -1;
   }
   return handle;
 }
 
+// Whether data came within kReadWaitSeconds, or the writer went.
+bool data_in_time(int handle) {
+  struct pollfd wait = {handle, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&wait, 1, kReadWaitSeconds * 1000);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
+}
+
+}  // namespace
+
+int open_read(const char* path) {
+  return open_for_reading(path, false);
+}
+
+int open_read_bounded(const char* path) {
+  return open_for_reading(path, true);
+}
+
 long read_file(int handle, char* buf, size_t n) {
+  for (;;) {
+    ssize_t got = read(handle, buf, n);
+    if (got >= 0) return got;
+    if (errno == EINTR) continue;
+    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !data_in_time(handle)) return -1;
+  }
+}
+
+long read_file_at(int handle, char* buf, size_t n, int64_t offset) {
   ssize_t got;
   do {
-    got = read(handle, buf, n);
+    got = pread(handle, buf, n, static_cast<off_t>(offset));
   } while (got < 0 && errno == EINTR);
   return got;
+}
+
+bool is_generated_file(int handle) {
+  struct stat st;
+  struct statfs fs;
+  if (fstat(handle, &st) == 0 && st.st_size == 0) return true;
+  return fstatfs(handle, &fs) == 0 && (fs.f_type == PROC_SUPER_MAGIC || fs.f_type == SYSFS_MAGIC);
+}
+
+int create_unnamed_file(const char* dir, int* read_handle) {
+  int handle;
+  do {
+    handle = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  } while (handle < 0 && errno == EINTR);
+  if (handle < 0) return -1;
+  *read_handle = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (*read_handle < 0) {
+    close(handle);
+    return -1;
+  }
+  return handle;
 }
 
 int64_t regular_file_size(int handle) {

@@ -47,7 +47,7 @@ PaperSource system_paper_name(char* dst, size_t cap, const char** source) {
   }
   const char* conf = std::getenv("PAPERCONF");
   *source = conf != nullptr && *conf != '\0' ? conf : kPaperFile;
-  int handle = open_read(*source);
+  int handle = open_read_bounded(*source);
   if (handle < 0) return kPaperUnset;
   char text[kPaperFileRead + 1];
   long got = read_file(handle, text, kPaperFileRead);

@@ -14,7 +14,6 @@
 #include "output/output_set.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/temp_files.h"
 #include "settings/settings.h"
 
 namespace {
@@ -28,18 +27,21 @@ void write_blank_page(Layout& lay) {
   close_page(lay);
 }
 
-// Lays out the file at path, which the notes and the pages call name, to
-// sink.
-FileOutcome paginate_found(const char* path, const char* name, PageSink* sink) {
+// The console note that a file's pages follow.
+void announce(const char* name) {
   if (!Settings.Quiet) console_note("\r\n%s: ", name);
-  Prescan scan = prescan_file(path, name);
+}
+
+// Lays out file, which the notes and the pages call name, to sink.
+FileOutcome paginate_open(const InputFile* file, const char* name, PageSink* sink) {
+  Prescan scan = prescan_file(file, name);
   uint64_t pages = scan.pages;
   if (pages == 0) return kFileNotPlainText;
 
   // The layout reads what the pre-scan counted, and no byte that was added
   // since.
   bool by_ranges = !scan.ranges.empty() && sink->takes_captures();
-  InStream* in = by_ranges ? nullptr : open_input_range(path, 0, scan.bytes);
+  InStream* in = by_ranges ? nullptr : open_input_range(file, 0, scan.bytes);
   bool blank_page_added = Settings.Sided == 2 && pages % 2 == 1;
   if (blank_page_added) ++pages;
   Layout lay = start_layout(name, sink, pages, Settings.Numbered ? scan.digits + kNumberGap : 0);
@@ -47,10 +49,10 @@ FileOutcome paginate_found(const char* path, const char* name, PageSink* sink) {
   lay.TextSlotLimit = scan.text_slots;
   sink->size_pages(widest_line(lay));
   if (by_ranges) {
-    lay_out_ranges(path, scan.ranges, scan.stamp, lay);
+    lay_out_ranges(file, scan.ranges, scan.stamp, scan.digest, lay);
   } else {
     lay_out_lines(in, lay);
-    require_unchanged(in, scan.stamp, name);
+    require_unchanged(in, file, scan.stamp, scan.digest, name);
   }
   fill_last_page(lay);
   if (blank_page_added) write_blank_page(lay);
@@ -62,13 +64,22 @@ FileOutcome paginate_found(const char* path, const char* name, PageSink* sink) {
   return listed ? kFileLaidOut : kFileNoPageListed;
 }
 
+// The file at path, opened once for all its reads.
+FileOutcome paginate_found(const char* path, PageSink* sink) {
+  announce(path);
+  InputFile* file = open_text_file(path);
+  FileOutcome outcome = paginate_open(file, path, sink);
+  close_input_file(file);
+  return outcome;
+}
+
 // Standard input has no file time: its pages show the run's.
 FileOutcome paginate_stdin(PageSink* sink) {
-  char spool[kSpoolPathSize];
-  spool_stdin(spool);
+  InputFile* file = spool_stdin();
   set_file_time_to_print_time();
-  FileOutcome outcome = paginate_found(spool, kStdinName, sink);
-  remove_temp(spool);
+  announce(kStdinName);
+  FileOutcome outcome = paginate_open(file, kStdinName, sink);
+  close_input_file(file);
   return outcome;
 }
 
@@ -82,5 +93,5 @@ FileOutcome paginate_file(const char* arg, const OutputSet& outputs) {
     return kFileMissing;
   }
   format_file_time(found);
-  return paginate_found(arg, arg, outputs.sink.get());
+  return paginate_found(arg, outputs.sink.get());
 }

@@ -8,7 +8,8 @@
 //   QUIRLO_FAULT=op:n:kind:name makes the n-th op (counted from 1, over every
 //                               open of that name) fail, or come up short, or
 //                               stop the process just before it: kind is
-//                               "fail", "short" or "stall"
+//                               "fail", "short" or "stall"; a read may also
+//                               "flip" or "end"
 //   QUIRLO_FAULT_OUTPUTS=a,b    the names that the files without a name
 //                               (O_TMPFILE) go by, in the order they are
 //                               opened: the outputs they are to become
@@ -20,11 +21,14 @@
 // Linux does when a delayed write fails; a failing rename returns -1 with
 // EIO; renameat2, which swaps an output into place, counts as a rename; a
 // failing linkat, which gives a file without a name its name, returns -1
-// with EIO. A short read or write moves half of the bytes asked for. A
-// stall stops the process (SIGSTOP) and makes the call as usual once it goes
-// on, so that a test can change files or send signals at that very point.
-// Names are compared as the program passed them to open, and a rename or a
-// link goes by its new name; a temporary output, ".NAME.xxxxxx" with six
+// with EIO. A short read or write moves half of the bytes asked for. A read
+// that flips gives its bytes with the lowest bit of the first one changed, as
+// a rewrite that left the file's size and times as they were would; a read
+// that ends gives 0 bytes, as at the end of the file; pread counts as a read.
+// A stall stops the process (SIGSTOP) and makes the call as usual once it
+// goes on, so that a test can change files or send signals at that very
+// point. Names are compared as the program passed them to open, and a rename
+// or a link goes by its new name; a temporary output, ".NAME.xxxxxx" with six
 // letters or digits, goes by NAME, the name it is to take, which stays the
 // same from run to run. Opens of /proc/self/fd/N are neither logged nor
 // counted.
@@ -48,11 +52,12 @@ constexpr int kNameSize = 4096;
 
 enum Op { kOpen, kRead, kWrite, kClose, kRename, kLink, kOpCount };
 const char* const kOpNames[kOpCount] = {"open", "read", "write", "close", "rename", "link"};
-enum Kind { kFail, kShort, kStall };
+enum Kind { kFail, kShort, kStall, kFlip, kEnd };
 
 using OpenFn = int (*)(const char*, int, ...);
 using OpenatFn = int (*)(int, const char*, int, ...);
 using ReadFn = ssize_t (*)(int, void*, size_t);
+using PreadFn = ssize_t (*)(int, void*, size_t, off_t);
 using WriteFn = ssize_t (*)(int, const void*, size_t);
 using CloseFn = int (*)(int);
 using RenameFn = int (*)(const char*, const char*);
@@ -65,6 +70,8 @@ struct Real {
   OpenatFn openat;
   OpenatFn openat64;
   ReadFn read;
+  PreadFn pread;
+  PreadFn pread64;
   WriteFn write;
   CloseFn close;
   RenameFn rename;
@@ -102,7 +109,11 @@ void parse_fault(const char* request) {
       fault_set = true;
     }
   }
-  fault_kind = strcmp(kind, "short") == 0 ? kShort : strcmp(kind, "stall") == 0 ? kStall : kFail;
+  const char* const kinds[] = {"fail", "short", "stall", "flip", "end"};
+  fault_kind = kFail;
+  for (int i = 0; i < 5; ++i) {
+    if (strcmp(kind, kinds[i]) == 0) fault_kind = static_cast<Kind>(i);
+  }
   strcpy(fault_name, request + name_at);
 }
 
@@ -112,6 +123,8 @@ __attribute__((constructor)) void start() {
   real.openat = next_symbol<OpenatFn>("openat");
   real.openat64 = next_symbol<OpenatFn>("openat64");
   real.read = next_symbol<ReadFn>("read");
+  real.pread = next_symbol<PreadFn>("pread");
+  real.pread64 = next_symbol<PreadFn>("pread64");
   real.write = next_symbol<WriteFn>("write");
   real.close = next_symbol<CloseFn>("close");
   real.rename = next_symbol<RenameFn>("rename");
@@ -217,6 +230,17 @@ mode_t mode_arg(int flags, va_list args) {
   return has_mode ? static_cast<mode_t>(va_arg(args, int)) : 0;
 }
 
+// A read as the fault asks, by the call that reads n bytes.
+template <typename Read>
+ssize_t spoiled_read(void* buf, size_t n, Read read) {
+  if (fault_kind == kFail) return fail(EIO);
+  if (fault_kind == kEnd) return 0;
+  if (fault_kind == kShort) return read(n > 1 ? n / 2 : n);
+  ssize_t got = read(n);
+  if (got > 0) static_cast<char*>(buf)[0] ^= 1;
+  return got;
+}
+
 }  // namespace
 
 extern "C" {
@@ -255,8 +279,17 @@ int openat64(int dir, const char* path, int flags, ...) {
 
 ssize_t read(int fd, void* buf, size_t n) {
   if (!hit(kRead, name_of(fd))) return real.read(fd, buf, n);
-  if (fault_kind == kFail) return fail(EIO);
-  return real.read(fd, buf, n > 1 ? n / 2 : n);
+  return spoiled_read(buf, n, [&](size_t k) { return real.read(fd, buf, k); });
+}
+
+ssize_t pread(int fd, void* buf, size_t n, off_t at) {
+  if (!hit(kRead, name_of(fd))) return real.pread(fd, buf, n, at);
+  return spoiled_read(buf, n, [&](size_t k) { return real.pread(fd, buf, k, at); });
+}
+
+ssize_t pread64(int fd, void* buf, size_t n, off_t at) {
+  if (!hit(kRead, name_of(fd))) return real.pread64(fd, buf, n, at);
+  return spoiled_read(buf, n, [&](size_t k) { return real.pread64(fd, buf, k, at); });
 }
 
 ssize_t write(int fd, const void* buf, size_t n) {
