@@ -82,6 +82,9 @@ constexpr double kGoalToFloor = 2.5;
 constexpr long kGoalMemoryKb = 8 * 1024;
 // -utf8 on ASCII text: at most this multiple of the same job without it.
 constexpr double kGoalToBytes = 1.3;
+// UTF-8 text, recognised and laid out by columns, against the same text laid
+// out by bytes (-utf8-).
+constexpr double kGoalUtf8ToBytes = 1.15;
 constexpr double kGoalMemorySpread = 0.10;
 
 struct Options {
@@ -790,6 +793,50 @@ void bench_zero_width(const Options& opt) {
               static_cast<double>(m.rss_kb) / 1024);
 }
 
+// Real UTF-8 text (gen_corpus utf8): recognised, so laid out by columns,
+// against the same file laid out by bytes, in rounds that take turns.
+// Returns whether the ratio meets its goal.
+bool bench_utf8(const Options& opt) {
+  std::string input = generate(opt, "utf8", opt.mb);
+  double mb = static_cast<double>(file_size(opt.dir + "/" + input)) / 1e6;
+  std::printf("\nUTF-8 corpus: %s, %.1f MB, QUIRLO -1 (recognised) and -1 -utf8-; wall seconds:\n",
+              input.c_str(), mb);
+  std::printf("%-6s %11s %11s %9s\n", "round", "-1", "-1 -utf8-", "ratio");
+  std::vector<Measure> columns;
+  std::vector<Measure> bytes;
+  std::vector<double> ratios;
+  uint64_t sums[2] = {0, 0};
+  for (int round = 0; round <= opt.rounds; ++round) {
+    Measure m[2];
+    for (int k = 0; k < 2; ++k) {
+      int job = (k + round) % 2;
+      std::vector<std::string> extra;
+      if (job == 1) extra.push_back("-utf8-");
+      Output o = checked_quirlo(opt, input, 1, extra, &m[job]);
+      if (round > 0 && o.hash != sums[job])
+        die("QUIRLO's output changed from one round to the next");
+      sums[job] = o.hash;
+    }
+    if (sums[0] == sums[1]) die("the UTF-8 corpus was laid out by bytes");
+    if (round == 0) continue;
+    columns.push_back(m[0]);
+    bytes.push_back(m[1]);
+    ratios.push_back(m[0].wall / m[1].wall);
+    std::printf("%-6d %11.3f %11.3f %9.2f\n", round, m[0].wall, m[1].wall, ratios.back());
+  }
+  unlink((opt.dir + "/QUIRLO.OUT").c_str());
+  unlink((opt.dir + "/" + input).c_str());
+  std::printf("%-18s | %7s %7s %6s %6s\n", "median", "MB/s", "wall s", "CPU s", "RSS MB");
+  for (int k = 0; k < 2; ++k) {
+    Measure m = median_measure(k == 0 ? columns : bytes);
+    std::printf("%-18s | %7.1f %7.3f %6.2f %6.2f\n", k == 0 ? "QUIRLO -1" : "QUIRLO -1 -utf8-",
+                mb / m.wall, m.wall, m.cpu, static_cast<double>(m.rss_kb) / 1024);
+  }
+  double ratio = median(ratios);
+  std::printf("recognised UTF-8 over bytes: %.2f (goal <= %.2f)\n", ratio, kGoalUtf8ToBytes);
+  return ratio <= kGoalUtf8ToBytes;
+}
+
 // A PDF that QUIRLO wrote: whole (its header and its end-of-file mark), and
 // its page count, which the page tree's /Count gives.
 uint64_t check_pdf(const std::string& path) {
@@ -1015,6 +1062,7 @@ int main(int argc, char** argv) {
   bool text_ok = bench_corpus(opt, "text");
   bool long_ok = bench_corpus(opt, "long");
   bool growth_ok = opt.growth.empty() || bench_growth(opt);
+  bool utf8_ok = bench_utf8(opt);
   bench_zero_width(opt);
   if (opt.pdf_mb > 0) {
     opt.font = monospace_font_file();
@@ -1022,9 +1070,11 @@ int main(int argc, char** argv) {
   }
   std::printf(
       "\nGoal, median <= %.2f x peer and <= %.1f x floor, -utf8 <= %.1f x -1: ordinary %s,\n"
-      "long lines %s; peak memory <= %ld MB and within %.0f%% across sizes: %s\n",
+      "long lines %s; UTF-8 text <= %.2f x bytes: %s;\n"
+      "peak memory <= %ld MB and within %.0f%% across sizes: %s\n",
       kGoalToPeer, kGoalToFloor, kGoalToBytes, text_ok ? "met" : "NOT met",
-      long_ok ? "met" : "NOT met", kGoalMemoryKb / 1024, kGoalMemorySpread * 100,
+      long_ok ? "met" : "NOT met", kGoalUtf8ToBytes, utf8_ok ? "met" : "NOT met",
+      kGoalMemoryKb / 1024, kGoalMemorySpread * 100,
       opt.growth.empty() ? "not measured"
       : growth_ok        ? "met"
                          : "NOT met");

@@ -95,8 +95,13 @@ TEST(HeldLine, ALineWrittenInPartsHasTheBytesOfTheWholeLine) {
        "8",
        {"-utf8"}},
       // TABs after them, far beyond the first part written: their stops
-      // count bytes, or with -utf8 columns, from the start of the line.
-      {"UTF-8 text and TABs", repeat("na\xc3\xafve\t\xe5\xad\x97 e\xcc\x81\t", 2000) + "x", "8"},
+      // count bytes with -utf8-, or columns, from the start of the line.
+      {"UTF-8 text and TABs with -utf8-",
+       repeat("na\xc3\xafve\t\xe5\xad\x97 e\xcc\x81\t", 2000) + "x",
+       "8",
+       {"-utf8-"}},
+      {"UTF-8 text and TABs, recognised",
+       repeat("na\xc3\xafve\t\xe5\xad\x97 e\xcc\x81\t", 2000) + "x", "8"},
       {"UTF-8 text and TABs with -utf8",
        repeat("na\xc3\xafve\t\xe5\xad\x97 e\xcc\x81\t", 2000) + "x",
        "8",
@@ -112,7 +117,9 @@ TEST(HeldLine, ALineWrittenInPartsHasTheBytesOfTheWholeLine) {
     args.push_back("a.txt");
     RunResult r = s.run(args);
     ASSERT_EQ(r.status, 0) << r.out;
-    bool utf8 = !c.options.empty();
+    // Valid UTF-8 text is laid out by columns unless -utf8- says bytes; an
+    // ASCII line is the same either way.
+    bool utf8 = c.options != std::vector<std::string>{"-utf8-"};
     std::string line = trimmed(expanded(kHeld + c.line, std::stoul(c.tab_size), utf8));
     EXPECT_TRUE(r.files["QUIRLO.OUT"] ==
                 one_sided_pages(config, "A.TXT", {"before", line, "after"}))

@@ -389,3 +389,25 @@ TEST(PdfOutput, TwoRunsAtTheSameSourceDateGiveTheSameBytes) {
         << info;
   }
 }
+
+// UTF-8 text is drawn as the characters it holds without -utf8, and with
+// -utf8- as the bytes of code page 437.
+TEST(PdfOutput, Utf8TextIsDrawnAsItsCharactersWithoutTheSwitch) {
+  Scratch s;
+  s.write("QUIRLO.CFG", bare_page("30", "40").text());
+  s.write("a.txt", "It\u2019s caf\u00e9\n");
+  struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"-pdf", "a.txt"}, "It\u2019s caf\u00e9"},
+      {{"-utf8-", "-pdf", "a.txt"}, "It\u0393\u00c7\u00d6s caf\u251c\u2310"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(s.run(c.args).status, 0);
+    PageTexts pages = pdf_page_texts(s.dir() + "/QUIRLO.PDF");
+    ASSERT_FALSE(pages.empty());
+    ASSERT_FALSE(pages[0].empty());
+    EXPECT_EQ(pages[0][0], c.shown);
+  }
+}

@@ -136,7 +136,7 @@ TEST(Utf8Layout, TabLimitCountsColumns) {
   } samples[] = {
       {tabs + repeat("\u00e9", 14) + "\n", true, ""},  // 255 columns
       {tabs + repeat("\u00e9", 15) + "\n", true, too_long},
-      {tabs + repeat("\u00e9", 14) + "\n", false, too_long},  // 269 bytes
+      {tabs + repeat("\u00e9", 14) + "\n", false, too_long},  // 269 bytes with -utf8-
   };
   Config c = bare_30();
   c.TabSize = "16";
@@ -145,8 +145,7 @@ TEST(Utf8Layout, TabLimitCountsColumns) {
     Scratch s;
     s.write("QUIRLO.CFG", c.text());
     s.write("a.txt", t.text);
-    RunResult r = s.run(t.utf8 ? std::vector<std::string>{"-utf8", "a.txt"}
-                               : std::vector<std::string>{"a.txt"});
+    RunResult r = s.run({t.utf8 ? "-utf8" : "-utf8-", "a.txt"});
     if (t.out_start.empty()) {
       EXPECT_EQ(r.status, 0);
       std::vector<std::string> lines = lines_of(r.files["QUIRLO.OUT"]);
@@ -285,9 +284,10 @@ std::vector<Config> mixed_configs() {
   return {narrow, numbered, wide};
 }
 
+// -utf8 for true, -utf8- (bytes) for false.
 std::vector<std::string> args_for(bool utf8) {
   std::vector<std::string> args = {"-c", "q.cfg", "text.txt"};
-  if (utf8) args.insert(args.begin(), "-utf8");
+  args.insert(args.begin(), utf8 ? "-utf8" : "-utf8-");
   return args;
 }
 
@@ -388,7 +388,7 @@ uint64_t digest(const std::string& bytes) {
 
 // Without -utf8 the same UTF-8 text is laid out by bytes exactly as before the
 // switch existed: the digests are those of the output files of that layout.
-TEST(Utf8Layout, WithoutTheSwitchUtf8TextKeepsItsByteLayout) {
+TEST(Utf8Layout, WithUtf8MinusUtf8TextKeepsItsByteLayout) {
   const uint64_t expected[] = {18149344580823328425u, 6676616424749998145u, 7855872987574906631u};
   const std::string text = mixed_text(300);
   std::vector<Config> configs = mixed_configs();
@@ -437,8 +437,8 @@ TEST(Utf8Layout, ByteOrderMarkOnlyAtTheFileStartWhenThePreScanSplitsIt) {
   }
 }
 
-// With -utf8 a file of nothing but a byte-order mark holds no text: it is an
-// empty file, on one thread or two. Without -utf8 the mark is three bytes of
+// As UTF-8 a file of nothing but a byte-order mark holds no text: it is an
+// empty file, on one thread or two. With -utf8- the mark is three bytes of
 // text.
 TEST(Utf8Layout, AFileOfOnlyAByteOrderMarkIsEmpty) {
   Config c = bare_30();
@@ -449,13 +449,64 @@ TEST(Utf8Layout, AFileOfOnlyAByteOrderMarkIsEmpty) {
     SCOPED_TRACE(std::string("threads ") + threads);
     Launch launch;
     launch.env = {{"QUIRLO_SCAN_THREADS", threads}};
-    RunResult r = s.finish(s.start({"-utf8", "a.txt"}, launch));
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.err, "\r\na.txt: ** EMPTY file ** ");
-    EXPECT_EQ(r.files["QUIRLO.OUT"], "");
-    RunResult bytes = s.finish(s.start({"a.txt"}, launch));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-utf8", "a.txt"}, std::vector<std::string>{"a.txt"}}) {
+      RunResult r = s.finish(s.start(args, launch));
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.err, "\r\na.txt: ** EMPTY file ** ");
+      EXPECT_EQ(r.files["QUIRLO.OUT"], "");
+    }
+    RunResult bytes = s.finish(s.start({"-utf8-", "a.txt"}, launch));
     EXPECT_EQ(bytes.err, "\r\na.txt: [1] ");
     EXPECT_EQ(shown(lines_of(bytes.files["QUIRLO.OUT"])),
               shown(lines_of(one_sided_pages(c, "A.TXT", {"\xef\xbb\xbf"}))));
+  }
+}
+
+// Without -utf8 or -utf8-, a file that is valid UTF-8 and holds a character
+// of more than one byte is laid out as with -utf8, any other file as with
+// -utf8-: ASCII, code page 437, Latin-1, UTF-8 with one bad byte, however far
+// into the file it comes, and wherever the first character of several bytes
+// stands. Small files and large ones, counted in one pass or by threads.
+TEST(Utf8Layout, UtfEightTextIsRecognised) {
+  const std::string lines = mixed_text(300);
+  const std::string ascii = repeat(sample_text(60) + "\t" + sample_text(33) + "\n", 2000);
+  const std::string far = repeat("plain text " + sample_text(50) + "\n", 3000);  // past the probe
+  struct {
+    const char* what;
+    std::string text;
+    bool columns;
+  } cases[] = {
+      {"ASCII", ascii, false},
+      {"valid UTF-8", lines, true},
+      {"a byte-order mark, then ASCII", "\xef\xbb\xbf" + ascii, true},
+      {"code page 437", repeat("\xc9\xcd\xcd\xbb line \x82t\x82\n", 500), false},
+      {"Latin-1", repeat("caf\xe9 na\xefve\n", 500), false},
+      {"UTF-8 with one bad byte late", lines + lines + "caf\xe9\n", false},
+      {"UTF-8 with one bad byte past the probe", lines + far + "caf\xe9\n", false},
+      {"ASCII, then UTF-8 past the probe", far + lines, true},
+      {"ASCII, then a character cut by the end", far + "\xe4\xb8", false},
+  };
+  Config c = mixed_configs()[1];
+  for (const auto& k : cases) {
+    Scratch s;
+    s.write("q.cfg", c.text());
+    s.write("text.txt", k.text);
+    for (const char* threads : {"1", "3"}) {
+      SCOPED_TRACE(std::string(k.what) + ", threads " + threads);
+      Launch launch;
+      launch.env = {{"QUIRLO_SCAN_THREADS", threads}};
+      RunResult recognised = s.finish(s.start({"-c", "q.cfg", "text.txt"}, launch));
+      RunResult forced = s.finish(s.start(args_for(k.columns), launch));
+      ASSERT_EQ(forced.status, 0) << forced.out;
+      EXPECT_EQ(recognised.status, forced.status);
+      EXPECT_EQ(recognised.out, forced.out);
+      EXPECT_EQ(recognised.err, forced.err);
+      EXPECT_TRUE(recognised.files == forced.files) << "the pages differ";
+      RunResult other = s.finish(s.start(args_for(!k.columns), launch));
+      if (k.text != ascii) {
+        EXPECT_FALSE(other.files == forced.files) << "the case does not tell the two ways apart";
+      }
+    }
   }
 }

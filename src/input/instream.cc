@@ -36,6 +36,7 @@ void refill(InStream* in) {
   }
   if (got < 0) fatal_error("Can't read \"%s\".", in->name);
   fold_digest(in->digest, to, static_cast<size_t>(got), in->at);
+  if (in->utf8 != nullptr) check_utf8(*in->utf8, to, static_cast<size_t>(got));
   in->at += got;
   in->filled += static_cast<size_t>(got);
   in->read += got;
@@ -43,7 +44,8 @@ void refill(InStream* in) {
   if (got == 0 || in->unread == 0) in->ended = true;
 }
 
-InStream* open_stream(int handle, bool in_file, const char* name, int64_t offset, int64_t length) {
+InStream* open_stream(int handle, bool in_file, const char* name, int64_t offset, int64_t length,
+                      Utf8Check* utf8) {
   auto* in = static_cast<InStream*>(std::malloc(sizeof(InStream)));
   if (in == nullptr && !in_file) close_file(handle);
   require_memory(in);
@@ -51,6 +53,7 @@ InStream* open_stream(int handle, bool in_file, const char* name, int64_t offset
   in->in_file = in_file;
   in->at = offset;
   in->digest = Digest{};
+  in->utf8 = utf8;
   in->next = 0;
   in->filled = 0;
   in->ended = false;
@@ -93,11 +96,11 @@ void close_input_file(InputFile* file) {
 InStream* open_input(const char* name) {
   int handle = open_read_bounded(name);
   if (handle < 0) fatal_error("Can't open \"%s\".", name);
-  return open_stream(handle, false, name, 0, -1);
+  return open_stream(handle, false, name, 0, -1, nullptr);
 }
 
-InStream* open_input_range(const InputFile* file, int64_t offset, int64_t length) {
-  return open_stream(file->handle, true, file->name, offset, length);
+InStream* open_input_range(const InputFile* file, int64_t offset, int64_t length, Utf8Check* utf8) {
+  return open_stream(file->handle, true, file->name, offset, length, utf8);
 }
 
 Span input_window(InStream* in, size_t want) {

@@ -11,6 +11,7 @@
 #include "input/digest.h"
 #include "input/sizes.h"
 #include "platform/files.h"
+#include "text/columns.h"
 #include "text/pstring.h"
 
 // A file opened once for all its reads: the plain-text check, the pre-scan
@@ -44,6 +45,7 @@ struct InStream {
   bool at_file_start;  // the range begins the file
   const char* name;
   Digest digest;        // of every byte read
+  Utf8Check* utf8;      // what every byte read is as UTF-8; null: not looked at
   InStream* next_open;  // the streams still open, for release_input_streams
   char buffer[kInBufSize];
 };
@@ -57,7 +59,10 @@ InStream* open_input(const char* name);
 // A stream of the length bytes of file from offset on, as if they were the
 // whole file; a file that ends sooner ends the range. Streams may be opened
 // and closed on several threads at once.
-InStream* open_input_range(const InputFile* file, int64_t offset, int64_t length);
+// With utf8, every byte read is folded into *utf8 too (text/columns.h), which
+// must outlive the stream.
+InStream* open_input_range(const InputFile* file, int64_t offset, int64_t length,
+                           Utf8Check* utf8 = nullptr);
 
 // A piece of the input as read_chunk hands it out.
 struct Chunk {

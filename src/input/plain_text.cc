@@ -6,6 +6,7 @@
 #include "base/fatal.h"
 #include "input/sizes.h"
 #include "platform/files.h"
+#include "text/columns.h"
 
 namespace {
 
@@ -36,4 +37,17 @@ bool is_plain_text(const InputFile* file) {
     at += n;
   }
   return !nul;
+}
+
+Utf8Check probe_utf8(const InputFile* file) {
+  char block[kProbeBlockSize];
+  Utf8Check check{};
+  for (int64_t at = 0; at < static_cast<int64_t>(kUtf8Probe) && !check.invalid;) {
+    long n = read_file_at(file->handle, block, sizeof block, at);
+    if (n < 0) fatal_error("Can't read \"%s\".", file->name);
+    if (n == 0) break;
+    check_utf8(check, block, static_cast<size_t>(n));
+    at += n;
+  }
+  return check;
 }

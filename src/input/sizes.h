@@ -16,6 +16,10 @@ inline constexpr size_t kProbeBlockSize = 4096;
 // dropped, as DOS text mode would deliver them.
 inline constexpr size_t kPlainTextProbe = 1024;
 
+// Without -utf8 or -utf8-, the start of a file that the pre-scan looks at to
+// choose how to count it: most files show what they are long before.
+inline constexpr size_t kUtf8Probe = 64 * 1024;
+
 // One read of standard input as it is copied to its spool.
 inline constexpr size_t kSpoolBlockSize = 64 * 1024;
 

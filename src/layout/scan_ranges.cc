@@ -21,8 +21,9 @@ namespace {
 // failure.
 struct RangeCount {
   Layout lay;
-  int64_t bytes;  // read by the count
-  Digest digest;  // of those bytes
+  int64_t bytes;   // read by the count
+  Digest digest;   // of those bytes
+  Utf8Check utf8;  // what they are as UTF-8, when that is asked
   std::exception_ptr failure;
   std::string report;  // what fatal_error would have printed
 };
@@ -30,12 +31,16 @@ struct RangeCount {
 // Counts length bytes from offset, or all from offset on for length -1. A
 // failure is kept for the thread that joins the counts, which reports the
 // first in file order; nothing is printed here.
-void count_range(const InputFile* file, int64_t offset, int64_t length, RangeCount* r) {
+void count_range(const InputFile* file, int64_t offset, int64_t length, bool check_utf8,
+                 RangeCount* r) {
   keep_fatal_reports(&r->report);
   InStream* in = nullptr;
   try {
-    in = open_input_range(file, offset, length);
+    r->utf8 = Utf8Check{};
+    in = open_input_range(file, offset, length, check_utf8 ? &r->utf8 : nullptr);
     lay_out_lines(in, r->lay);
+    // A range ends at a line's start, or where the file does.
+    end_utf8_check(r->utf8);
     r->bytes = in->read;
     r->digest = in->digest;
   } catch (...) {
@@ -133,7 +138,7 @@ int scan_threads(int64_t size) {
 }
 
 int64_t count_file_slots(const InputFile* file, Layout& lay, std::vector<RangeStart>* ranges,
-                         Digest* digest) {
+                         Digest* digest, Utf8Check* utf8) {
   ranges->clear();
   int64_t size = regular_file_size(file->handle);
   int threads = scan_threads(size);
@@ -143,8 +148,9 @@ int64_t count_file_slots(const InputFile* file, Layout& lay, std::vector<RangeSt
     starts = split_file(file->handle, size, count);
   }
   if (starts.size() < 3) {
-    InStream* in = open_input_range(file, 0, -1);
+    InStream* in = open_input_range(file, 0, -1, utf8);
     lay_out_lines(in, lay);
+    if (utf8 != nullptr) end_utf8_check(*utf8);
     int64_t bytes = in->read;
     *digest = in->digest;
     close_input(in);
@@ -163,7 +169,7 @@ int64_t count_file_slots(const InputFile* file, Layout& lay, std::vector<RangeSt
     // The last range goes on to the real end of the data, wherever the size
     // said it was.
     int64_t length = k + 1 == jobs ? -1 : starts[k + 1] - starts[k];
-    count_range(file, starts[k], length, &c);
+    count_range(file, starts[k], length, utf8 != nullptr, &c);
   };
   int64_t end = size;
   auto take = [&](size_t k) {
@@ -176,6 +182,10 @@ int64_t count_file_slots(const InputFile* file, Layout& lay, std::vector<RangeSt
     ranges->push_back(range_start(starts[k], lay));
     join_count(lay, c.lay);
     *digest = join_digests(*digest, c.digest);
+    if (utf8 != nullptr) {
+      utf8->invalid = utf8->invalid || c.utf8.invalid;
+      utf8->multibyte = utf8->multibyte || c.utf8.multibyte;
+    }
     if (k + 1 == jobs) end = starts[k] + c.bytes;
   };
   ranges->reserve(jobs + 1);

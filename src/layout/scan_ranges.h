@@ -35,11 +35,11 @@ int scan_threads(int64_t size);
 // the run for the failure that comes first in the file. When the file was
 // counted by ranges, *ranges holds where each begins, and an entry for the
 // end of the file after them; otherwise it is left empty. *digest is that of
-// the bytes counted. Returns their number: all that the file held when read
-// to its end, which for a file that grew since its size was taken is not
-// that size.
-// REQUIRES: lay comes from start_layout for counting.
+// the bytes counted, and with utf8 *utf8 tells what they are as UTF-8.
+// Returns their number: all that the file held when read to its end, which
+// for a file that grew since its size was taken is not that size.
+// REQUIRES: lay comes from start_layout for counting; *utf8 is empty.
 int64_t count_file_slots(const InputFile* file, Layout& lay, std::vector<RangeStart>* ranges,
-                         Digest* digest);
+                         Digest* digest, Utf8Check* utf8 = nullptr);
 
 #endif  // QUIRLO_LAYOUT_SCAN_RANGES_H_

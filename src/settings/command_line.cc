@@ -158,8 +158,8 @@ int take_option(int argc, char** argv, int i) {
   } else if (match_switch(arg, "headfooter", &sign)) {
     Settings.HeaderSwitch = sign;
     Settings.FooterSwitch = sign;
-  } else if (equals_ignoring_case(arg + 1, "utf8")) {
-    Settings.Utf8 = true;
+  } else if (match_switch(arg, "utf8", &sign)) {
+    Settings.Utf8Switch = sign;
   } else if (std::strcmp(arg, "-1") == 0) {
     Settings.SidedSwitch = 1;
   } else if (std::strcmp(arg, "-2") == 0) {

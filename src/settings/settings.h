@@ -41,9 +41,12 @@ struct SettingsRecord {
   PageList Pages;  // -pages: the pages to write; none listed, every page
   bool Quiet;      // -q: no banner and no progress notes; results and errors stay
   bool Pdf;        // -pdf: the pages are drawn into QUIRLO.PDF instead
-  // -utf8: the input is UTF-8, and every width counts the columns of its
+  // The file being laid out is UTF-8: every width counts the columns of its
   // characters instead of bytes.
   bool Utf8;
+  // -utf8 (+1) or -utf8- (-1): the choice for every file; 0, neither: the
+  // pre-scan chooses for each file, and sets Utf8 to its choice.
+  int Utf8Switch;
   bool PrintConfig;  // --print-config: write the settings instead of pages
 
   // -set NAME=VALUE: the value given last for each entry, by its number (the

@@ -19,7 +19,7 @@ const char kUsage[] =
     "                  -o name          (output file instead, - for standard output)\n"
     "                  -print[=queue]   (print the PDF, on queue or the default)\n"
     "                  -pages list      (only these pages, e.g. 3-7,10,15-)\n"
-    "                  -utf8            (UTF-8 text, widths in columns)\n"
+    "                  -utf8[+-]        (UTF-8 text, widths in columns, or bytes)\n"
     "                  -q               (quiet: no banner, no progress notes)\n"
     "                  --print-config   (the settings as a configuration file)\n"
     "                  --help           (this text)\n"

@@ -46,4 +46,21 @@ Fit fit_columns(const char* text, size_t n, size_t width);
 // The length of the UTF-8 byte-order mark at the start of text, 0 without one.
 size_t byte_order_mark(const char* text, size_t n);
 
+// What a text is as UTF-8, seen piece after piece: whether every byte belongs
+// to a valid character, and whether a character takes more than one byte.
+// A text that is valid and holds such a character is UTF-8 text; ASCII is
+// valid but holds none.
+struct Utf8Check {
+  bool invalid;
+  bool multibyte;
+  size_t held;  // bytes of a character that the last piece cut, in start
+  char start[4];
+};
+
+// Folds the n bytes of text, which follow what check has seen, into check.
+void check_utf8(Utf8Check& check, const char* text, size_t n);
+
+// The text has ended: a character that it cut is no valid one.
+void end_utf8_check(Utf8Check& check);
+
 #endif  // QUIRLO_TEXT_COLUMNS_H_

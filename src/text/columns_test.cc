@@ -1,8 +1,11 @@
 #include "text/columns.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
+#include <utf8proc.h>
 
 #include "e2e.h"
 
@@ -88,4 +91,153 @@ TEST(ByteOrderMark, OnlyAtTheStart) {
   EXPECT_EQ(byte_order_mark("\xef\xbb\xbfText", 7), 3u);
   EXPECT_EQ(byte_order_mark("\xef\xbb", 2), 0u);
   EXPECT_EQ(byte_order_mark("T\xef\xbb\xbf", 4), 0u);
+}
+
+namespace {
+
+// The check of text, given in pieces of piece bytes.
+Utf8Check checked(const std::string& text, size_t piece) {
+  Utf8Check check{};
+  for (size_t at = 0; at < text.size(); at += piece)
+    check_utf8(check, text.data() + at, std::min(piece, text.size() - at));
+  end_utf8_check(check);
+  return check;
+}
+
+}  // namespace
+
+// Whether a text is valid UTF-8 and holds a character of several bytes,
+// whatever the pieces it comes in: characters cut between pieces are joined.
+TEST(CheckUtf8, ValidTextAndItsCharactersInAnyPieces) {
+  struct {
+    const char* what;
+    std::string text;
+    bool invalid;
+    bool multibyte;
+  } cases[] = {
+      {"empty", "", false, false},
+      {"ASCII, control characters included", "plain\ttext\r\n\x01\x7f", false, false},
+      {"two-, three- and four-byte characters", "caf\u00e9 \u20ac \U0001F600 \u4e2d", false, true},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", false, true},
+      {"Latin-1", "caf\xe9", true, false},
+      {"code page 437 box drawing", "\xC9\xCD\xBB", true, false},
+      {"a character cut at the end", "ab\xE2\x82", true, false},
+      {"overlong", "\xC0\xAF", true, false},
+      {"surrogate", "\xED\xA0\x80", true, false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", true, false},
+      {"valid, then one bad byte late", repeat("\u00e9 ok ", 2000) + "\xff", true, true},
+  };
+  for (const auto& c : cases) {
+    for (size_t piece : {1, 2, 3, 5, 7, 4096}) {
+      Utf8Check check = checked(c.text, piece);
+      EXPECT_EQ(check.invalid, c.invalid) << c.what << ", pieces of " << piece;
+      if (!c.invalid) {
+        EXPECT_EQ(check.multibyte, c.multibyte) << c.what << ", pieces of " << piece;
+      }
+    }
+  }
+}
+
+// Every start of one to three bytes, and of four with the bytes that matter:
+// what the check says of it is what utf8proc says.
+TEST(CheckUtf8, JudgesEveryShortStartAsUtf8procDoes) {
+  int differences = 0;
+  for (unsigned lead = 0x80; lead <= 0xFF && differences < 10; ++lead) {
+    for (unsigned second = 0; second <= 0xFF; ++second) {
+      unsigned last_third = lead >= 0xE0 ? 0xFF : 0;
+      for (unsigned third = 0; third <= last_third; third += lead >= 0xF0 ? 0x11 : 1) {
+        const unsigned char text[5] = {static_cast<unsigned char>(lead),
+                                       static_cast<unsigned char>(second),
+                                       static_cast<unsigned char>(third), 0x80, 'x'};
+        utf8proc_int32_t code;
+        utf8proc_ssize_t len = utf8proc_iterate(text, sizeof text, &code);
+        // A valid character alone is valid text; text that begins with an
+        // invalid one is invalid, whatever follows.
+        Utf8Check check{};
+        size_t n = len > 0 ? static_cast<size_t>(len) : sizeof text;
+        check_utf8(check, reinterpret_cast<const char*>(text), n);
+        end_utf8_check(check);
+        if (check.invalid != (len <= 0)) {
+          ++differences;
+          ADD_FAILURE() << std::hex << lead << " " << second << " " << third << ": utf8proc "
+                        << len;
+        }
+      }
+    }
+  }
+}
+
+namespace {
+
+// What utf8proc alone says of the whole of text: whether it is valid, and
+// whether it holds a character of several bytes.
+std::pair<bool, bool> utf8proc_judges(const std::string& text) {
+  bool multibyte = false;
+  for (size_t i = 0; i < text.size();) {
+    utf8proc_int32_t code;
+    utf8proc_ssize_t len =
+        utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()) + i,
+                         static_cast<utf8proc_ssize_t>(text.size() - i), &code);
+    if (len <= 0) return {false, multibyte};
+    multibyte = multibyte || len > 1;
+    i += static_cast<size_t>(len);
+  }
+  return {true, multibyte};
+}
+
+}  // namespace
+
+// Texts of every kind of byte, mixed at random: characters of one to four
+// bytes, the leads whose second byte has a range of its own, stray
+// continuation bytes, cut characters. The check, in pieces of any size, says
+// what utf8proc says of each whole text.
+TEST(CheckUtf8, JudgesMixedTextsAsUtf8procDoes) {
+  const std::string parts[] = {"a",
+                               "bc",
+                               "\t",
+                               "\u00e9",
+                               "\u0436",
+                               "\u20ac",
+                               "\u4e2d",
+                               "\ufffd",
+                               "\U0001F600",
+                               "\xe0\xa4\x85",
+                               "\xed\x9f\xbf",
+                               "\xed\xa0\x80",
+                               "\xc0\xaf",
+                               "\xc1\x81",
+                               "\xe0\x80\x80",
+                               "\xf0\x90\x80\x80",
+                               "\xf4\x8f\xbf\xbf",
+                               "\xf4\x90\x80\x80",
+                               "\xf5\x80\x80\x80",
+                               "\x80",
+                               "\xbf",
+                               "\xc3",
+                               "\xe4\xb8",
+                               "\xff",
+                               "\xfe"};
+  uint32_t seed = 1;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    size_t count = next(24);
+    // Mostly valid texts, so that the rare bad part is what decides.
+    bool valid_only = next(2) == 0;
+    for (size_t k = 0; k < count; ++k) {
+      size_t part = next(valid_only ? 11 : sizeof parts / sizeof parts[0]);
+      text += parts[part];
+    }
+    std::pair<bool, bool> want = utf8proc_judges(text);
+    for (size_t piece : {1, 3, 8, 13, 64}) {
+      Utf8Check check = checked(text, piece);
+      ASSERT_EQ(!check.invalid, want.first) << bytes_visible(text) << ", pieces of " << piece;
+      if (want.first) {
+        ASSERT_EQ(check.multibyte, want.second) << bytes_visible(text) << ", pieces of " << piece;
+      }
+    }
+  }
 }
