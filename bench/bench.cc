@@ -857,15 +857,16 @@ uint64_t check_pdf(const std::string& path) {
 }
 
 // QUIRLO -1 -pdf (and extra) on input, checked to have as many pages as the
-// text run; on one thread, as the PDF is drawn today.
+// text run; on one thread, or with threaded on the threads that QUIRLO
+// chooses.
 Measure checked_pdf(const Options& opt, const std::string& input, uint64_t pages,
-                    const std::vector<std::string>& extra = {}) {
+                    const std::vector<std::string>& extra = {}, bool threaded = false) {
   std::string pdf = opt.dir + "/QUIRLO.PDF";
   unlink(pdf.c_str());
   std::vector<std::string> argv = {opt.quirlo, "-1", "-pdf"};
   argv.insert(argv.end(), extra.begin(), extra.end());
   argv.push_back(input);
-  setenv("QUIRLO_SCAN_THREADS", "1", 1);
+  if (!threaded) setenv("QUIRLO_SCAN_THREADS", "1", 1);
   Measure m = run(argv, opt.dir);
   unsetenv("QUIRLO_SCAN_THREADS");
   uint64_t drawn = check_pdf(pdf);
@@ -911,45 +912,49 @@ void bench_pdf(const Options& opt) {
   double mb = static_cast<double>(file_size(opt.dir + "/" + input)) / 1e6;
   double utf8_mb = static_cast<double>(file_size(opt.dir + "/" + utf8)) / 1e6;
   std::printf(
-      "\nPDF: %s, %.1f MB, and %s, %.1f MB (-utf8), on one thread (QUIRLO_SCAN_THREADS=1);\n"
-      "wall seconds by round:\n",
+      "\nPDF: %s, %.1f MB, and %s, %.1f MB (-utf8), on one thread (QUIRLO_SCAN_THREADS=1)\n"
+      "but for \"threads\" (the threads QUIRLO chooses); wall seconds by round:\n",
       input.c_str(), mb, utf8.c_str(), utf8_mb);
-  std::printf("%-6s %11s %11s %11s %11s %9s %9s\n", "round", "-1", "-1 -pdf", "pdf floor",
-              "-utf8 -pdf", "pdf/floor", "utf8/page");
+  std::printf("%-6s %11s %11s %11s %11s %11s %9s %9s\n", "round", "-1", "-1 -pdf", "pdf floor",
+              "-utf8 -pdf", "threads", "pdf/floor", "utf8/page");
   PdfRow text{"QUIRLO -1", mb, 0, {}};
   PdfRow pdf{"QUIRLO -1 -pdf", mb, 0, {}};
   PdfRow floor{"PDF floor", mb, 0, {}};
   PdfRow utf8_pdf{"QUIRLO -1 -utf8 -pdf", utf8_mb, 0, {}};
+  PdfRow threaded{"QUIRLO -1 -pdf threads", mb, 0, {}};
   std::vector<double> to_floor, utf8_per_page;
   Measure ignored;
   utf8_pdf.pages = checked_quirlo(opt, utf8, 1, {"-utf8"}, &ignored).pages;
   for (int round = 0; round <= opt.pdf_rounds; ++round) {
-    Measure m[4];
+    Measure m[5];
     // The text run leaves QUIRLO.OUT for the floor to write as a PDF.
-    text.pages = pdf.pages = floor.pages = checked_quirlo(opt, input, 1, {}, &m[0]).pages;
-    for (int k = 0; k < 3; ++k) {
-      int job = (k + round) % 3;
+    text.pages = pdf.pages = floor.pages = threaded.pages =
+        checked_quirlo(opt, input, 1, {}, &m[0]).pages;
+    for (int k = 0; k < 4; ++k) {
+      int job = (k + round) % 4;
       if (job == 0) m[1] = checked_pdf(opt, input, pdf.pages);
       if (job == 1) m[2] = run_pdf_floor(opt, floor.pages);
       if (job == 2) m[3] = checked_pdf(opt, utf8, utf8_pdf.pages, {"-utf8"});
+      if (job == 3) m[4] = checked_pdf(opt, input, threaded.pages, {}, true);
     }
     double per_page = m[3].wall / static_cast<double>(utf8_pdf.pages) /
                       (m[1].wall / static_cast<double>(pdf.pages));
-    std::printf("%-6s %11.3f %11.3f %11.3f %11.3f %9.2f %9.2f\n",
+    std::printf("%-6s %11.3f %11.3f %11.3f %11.3f %11.3f %9.2f %9.2f\n",
                 round == 0 ? "warm" : std::to_string(round).c_str(), m[0].wall, m[1].wall,
-                m[2].wall, m[3].wall, m[1].wall / m[2].wall, per_page);
+                m[2].wall, m[3].wall, m[4].wall, m[1].wall / m[2].wall, per_page);
     if (round == 0) continue;
     text.runs.push_back(m[0]);
     pdf.runs.push_back(m[1]);
     floor.runs.push_back(m[2]);
     utf8_pdf.runs.push_back(m[3]);
+    threaded.runs.push_back(m[4]);
     to_floor.push_back(m[1].wall / m[2].wall);
     utf8_per_page.push_back(per_page);
   }
   unlink((opt.dir + "/QUIRLO.OUT").c_str());
   std::printf("%-22s | %7s %7s %6s %6s | %7s %8s\n", "median", "MB/s", "wall s", "CPU s", "RSS MB",
               "pages", "pages/s");
-  for (const PdfRow* row : {&text, &pdf, &floor, &utf8_pdf})
+  for (const PdfRow* row : {&text, &pdf, &floor, &utf8_pdf, &threaded})
     print_pdf_row(*row);
   std::printf("-pdf over its floor %.2f; -utf8 -pdf over -pdf, time per page, %.2f\n",
               median(to_floor), median(utf8_per_page));
