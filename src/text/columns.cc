@@ -176,7 +176,7 @@ constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
 
 // The top bit of each byte of word that equals v.
 uint64_t bytes_equal(uint64_t word, unsigned char v) {
-  uint64_t t = word ^ (0x0101010101010101 * v);
+  uint64_t t = word ^ (0x0101010101010101ull * v);
   return ~(((t & kLows) + kLows) | t | kLows);
 }
 
@@ -200,7 +200,7 @@ size_t common_run(const char* text, bool* multibyte) {
   uint64_t lead3 = high & bit6 & bit5 & ~bit4;
   // Leads of four bytes, and those whose second byte has a range of its own,
   // are utf8proc's; so is a character that goes on past the word.
-  uint64_t stop = (high & bit6 & bit5 & bit4) | bytes_equal(word & ~0x0101010101010101, 0xC0) |
+  uint64_t stop = (high & bit6 & bit5 & bit4) | bytes_equal(word & ~0x0101010101010101ull, 0xC0) |
                   bytes_equal(word, 0xE0) | bytes_equal(word, 0xED) | (lead2 & (0xFFull << 56)) |
                   (lead3 & (0xFFFFull << 48));
   size_t whole = stop == 0 ? 8 : static_cast<size_t>(std::countr_zero(stop)) / 8;
@@ -230,6 +230,7 @@ void check_utf8(Utf8Check& check, const char* text, size_t n) {
       if (((words[0] | words[1]) & kTops) != 0) break;
       i += 16;
     }
+    if (i == n) break;
     if (n - i >= 8) {
       size_t run = common_run(text + i, &check.multibyte);
       if (run > 0) {

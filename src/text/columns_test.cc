@@ -116,6 +116,7 @@ TEST(CheckUtf8, ValidTextAndItsCharactersInAnyPieces) {
     bool multibyte;
   } cases[] = {
       {"empty", "", false, false},
+      {"ASCII of whole words, and one byte", std::string(32, 'a') + "b", false, false},
       {"ASCII, control characters included", "plain\ttext\r\n\x01\x7f", false, false},
       {"two-, three- and four-byte characters", "caf\u00e9 \u20ac \U0001F600 \u4e2d", false, true},
       {"a byte-order mark alone", "\xEF\xBB\xBF", false, true},
