@@ -12,6 +12,7 @@
 #include "output/outstream.h"
 #include "output/page_sink.h"
 #include "output/pdf_pages.h"
+#include "output/print_job.h"
 #include "platform/sizes.h"
 
 inline constexpr char kOutName[] = "QUIRLO.OUT";
@@ -50,8 +51,9 @@ struct OutputSet {
   // -print: the document goes to a printer's queue (output/print_job.h) as
   // one job, kept until then in a file without a name.
   bool print;
+  bool two_sided;     // the layout is for both sides of the sheets
   const char* queue;  // as given; null: the default destination
-  bool two_sided;     // on both sides of the sheets
+  PrintSides sides;   // once the document is begun, as its sheets lie
   int print_handle = -1;
   // The files laid out, for the job's title: the first one's name, and how
   // many came after it.
