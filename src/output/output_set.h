@@ -41,7 +41,8 @@ struct OutputSet {
   // In the order they are begun; for standard output, how the closing
   // message names it; for the printer, its queue.
   char names[kMaxSetFiles][kOutputNameSize];
-  bool named;  // the names were given: an existing file of one may be an input
+  bool named;      // the names were given: an existing file of one may be an input
+  bool two_sided;  // the layout is for both sides of the sheets
   // While open: the text files by side (one-sided printing gives both sides
   // the same), or the document; and the sink that writes to them.
   OutStream* streams[2];
@@ -51,7 +52,6 @@ struct OutputSet {
   // -print: the document goes to a printer's queue (output/print_job.h) as
   // one job, kept until then in a file without a name.
   bool print;
-  bool two_sided;     // the layout is for both sides of the sheets
   const char* queue;  // as given; null: the default destination
   PrintSides sides;   // once the document is begun, as its sheets lie
   int print_handle = -1;

@@ -238,10 +238,6 @@ void set_program_dir(const char* argv0) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The option, if any, that says how the sheets of a PDF lie, when there is no
 // PDF: the text outputs have no sheets, and a user who gave one has most
 // likely left out -pdf.

@@ -4,8 +4,9 @@
 #define QUIRLO_SETTINGS_COMMAND_LINE_H_
 
 // Records ProgramDir, the switches, -tab, -c, -o, -print, -pages, -paper,
-// -nup, the -set values and --print-config. Returns the index of the first file argument; every
-// argument from there on is one, and "-" is standard input. With
+// -nup, the -set values and --print-config. Returns the index of the first
+// file argument; every argument from there on is one, and "-" is standard
+// input. With
 // --print-config the files may be left out, and then the index is argc.
 // Answers --help and --version and ends the run. Ends the run with the usage
 // text, after a console line that names the wrong argument, when the command
