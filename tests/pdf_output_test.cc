@@ -1,6 +1,7 @@
 // End to end: -pdf draws the very pages of the text outputs into QUIRLO.PDF,
 // one PDF page per page, in page order, the blank page of two-sided printing
-// included; every glyph lies inside the paper less its border.
+// included; every line lies inside the printable area, the paper less its
+// border.
 
 #include <algorithm>
 #include <cctype>
