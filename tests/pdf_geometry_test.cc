@@ -161,23 +161,27 @@ std::vector<GridWord> grid_words(const PageTexts& pages) {
   return words;
 }
 
-// Every word of the PDF in its grid place: the grid's pitch across and down
-// from the first word, its left edge from where the first word starts.
-void expect_on_grid(const std::vector<GridWord>& expected, std::vector<PdfWord> words,
-                    int columns) {
+// Every word of the PDF in its grid place: rows lines from the top to the
+// bottom of the printable area of A4, each with its baseline at its foot;
+// the pitch across from the first word, the left edge at the printable
+// area's.
+void expect_on_grid(const std::vector<GridWord>& expected, std::vector<PdfWord> words, int columns,
+                    int rows) {
   ASSERT_EQ(words.size(), expected.size());
   ASSERT_FALSE(words.empty());
-  double pitch = words[0].y_max - words[0].y_min;
+  const double kA4Height = 841.89;
+  double pitch = (kA4Height - 2 * kPdfBorder) / rows;
   // pdftotext gives a page's words in an order of its own: taken here row
   // by row, left to right.
   std::sort(words.begin(), words.end(), [&](const PdfWord& a, const PdfWord& b) {
-    long ra = std::lround(a.y_min / pitch);
-    long rb = std::lround(b.y_min / pitch);
+    long ra = std::lround(word_baseline(a) / pitch);
+    long rb = std::lround(word_baseline(b) / pitch);
     return a.page != b.page ? a.page < b.page : ra != rb ? ra < rb : a.x_min < b.x_min;
   });
   const PdfWord& first = words[0];
   double cell = (first.x_max - first.x_min) / (expected[0].end - expected[0].column);
   double left = first.x_min - expected[0].column * cell;
+  EXPECT_NEAR(left, kPdfBorder, kGridSlack);
   for (size_t i = 0; i < words.size(); ++i) {
     const GridWord& e = expected[i];
     const PdfWord& w = words[i];
@@ -185,7 +189,7 @@ void expect_on_grid(const std::vector<GridWord>& expected, std::vector<PdfWord> 
                  e.text);
     EXPECT_EQ(w.page, e.page);
     EXPECT_EQ(w.text, e.text);
-    EXPECT_NEAR(w.y_min, kPdfBorder + e.row * pitch, kGridSlack);
+    EXPECT_NEAR(word_baseline(w), kPdfBorder + (e.row + 1) * pitch, kGridSlack);
     // A line wider than the grid is narrowed to its width.
     int line_end = e.end;
     for (size_t j = i + 1; j < words.size() && expected[j].row == e.row; ++j)
@@ -235,7 +239,8 @@ TEST(PdfGeometry, EveryLayoutReadsBackInItsGridAndIsSound) {
       if (std::string(l.name).find("too wide") == std::string::npos) {
         EXPECT_EQ(pdf_page_texts(d.path), layout_normalised(shown));
       }
-      expect_on_grid(grid_words(pages), pdf_words(d.path), grid_columns(l.config));
+      expect_on_grid(grid_words(pages), pdf_words(d.path), grid_columns(l.config),
+                     std::stoi(l.config.PageHeight));
     }
   }
 }

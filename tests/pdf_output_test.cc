@@ -1,6 +1,7 @@
 // End to end: -pdf draws the very pages of the text outputs into QUIRLO.PDF,
 // one PDF page per page, in page order, the blank page of two-sided printing
-// included; every glyph lies inside the paper less its border.
+// included; every line lies inside the printable area, the paper less its
+// border.
 
 #include <algorithm>
 #include <cctype>
@@ -107,11 +108,13 @@ TEST(PdfOutput, EveryPageReadsBackAsThePageOfTheTextOutput) {
     std::string path = pdf_run.dir() + "/QUIRLO.PDF";
     EXPECT_EQ(pdf_page_count(path), static_cast<int>(expected.size()));
     EXPECT_EQ(pdf_page_texts(path), layout_normalised(expected));
-    EXPECT_EQ(pdf_page_grid(path), grid_normalised(expected));
+    EXPECT_EQ(pdf_page_grid(path, std::stoi(c.config.PageHeight)), grid_normalised(expected));
   }
 }
 
-TEST(PdfOutput, TheWidestPagesLieInsideThePaperLessTheBorderOnA4AndLetter) {
+// The lines stand inside the printable area; only the descenders of the last
+// one reach below it, into the border.
+TEST(PdfOutput, TheWidestPagesLieInsideThePrintableAreaOnA4AndLetter) {
   // Margin 40 on both sides, PageWidth 90, numbers of five digits: body lines
   // (40 + 7 + 85 columns) wider than headers (40 + 91), and a long line broken
   // on every page; every line as wide as these settings allow.
@@ -138,7 +141,8 @@ TEST(PdfOutput, TheWidestPagesLieInsideThePaperLessTheBorderOnA4AndLetter) {
       EXPECT_GE(w.x_min, kPdfBorder) << w.text;
       EXPECT_GE(w.y_min, kPdfBorder) << w.text;
       EXPECT_LE(w.x_max, box.width - kPdfBorder) << w.text;
-      EXPECT_LE(w.y_max, box.height - kPdfBorder) << w.text;
+      EXPECT_LE(word_baseline(w), box.height - kPdfBorder + 0.01) << w.text;
+      EXPECT_LE(w.y_max, box.height - kPdfBorder / 2) << w.text;
       // Every line fits the grid as it is: none had to be squeezed.
       EXPECT_NEAR((w.x_max - w.x_min) / static_cast<double>(w.text.size()), cell, 0.001) << w.text;
     }

@@ -15,9 +15,6 @@
 
 namespace {
 
-// pdftotext -layout writes at most this many blank lines in a row.
-constexpr int kMaxBlankRun = 4;
-
 std::string shell_quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {
@@ -72,6 +69,11 @@ std::string pdf_info(const std::string& path) {
   return output_of("TZ=UTC pdfinfo " + shell_quote(path));
 }
 
+std::string pdf_text(const std::string& path, bool raw) {
+  return output_of(std::string("pdftotext ") + (raw ? "-raw " : "") + "-enc UTF-8 " +
+                   shell_quote(path) + " -");
+}
+
 int pdf_page_count(const std::string& path) {
   std::string info;
   try {
@@ -106,6 +108,11 @@ std::vector<PdfWord> pdf_words(const std::string& path, std::vector<PdfPageBox>*
         {page, unescape(m[7]), std::stod(m[3]), std::stod(m[4]), std::stod(m[5]), std::stod(m[6])});
   }
   return words;
+}
+
+double word_baseline(const PdfWord& w) {
+  const double kDescentShare = 483.0 / (1901 + 483);
+  return w.y_max - (w.y_max - w.y_min) * kDescentShare;
 }
 
 namespace {
@@ -163,7 +170,7 @@ std::vector<PdfTextRun> pdf_text_runs(const std::string& path) {
   return runs;
 }
 
-PageTexts pdf_page_grid(const std::string& path) {
+PageTexts pdf_page_grid(const std::string& path, int rows) {
   std::vector<PdfPageBox> boxes;
   std::vector<PdfWord> words = pdf_words(path, &boxes);
   double cell = cell_width(words);
@@ -172,8 +179,9 @@ PageTexts pdf_page_grid(const std::string& path) {
     left = std::min(left, w.x_min);
   PageTexts pages(boxes.size());
   for (const PdfWord& w : words) {
-    // A word's box is as high as a row of the grid.
-    size_t row = std::lround((w.y_min - kPdfBorder) / (w.y_max - w.y_min));
+    // A row's baseline is at its foot.
+    double pitch = (boxes[w.page - 1].height - 2 * kPdfBorder) / rows;
+    size_t row = std::lround((word_baseline(w) - kPdfBorder) / pitch) - 1;
     size_t column = std::lround((w.x_min - left) / cell);
     std::vector<std::string>& lines = pages[w.page - 1];
     if (lines.size() <= row) lines.resize(row + 1);
@@ -210,11 +218,8 @@ PageTexts layout_normalised(PageTexts pages) {
   pages = grid_normalised(pages);
   for (std::vector<std::string>& lines : pages) {
     std::vector<std::string> kept;
-    int blanks = 0;
     for (const std::string& line : lines) {
-      blanks = line.empty() ? blanks + 1 : 0;
-      if (line.empty() && (kept.empty() || blanks > kMaxBlankRun)) continue;
-      kept.push_back(line);
+      if (!line.empty()) kept.push_back(line);
     }
     lines = kept;
   }

@@ -14,6 +14,10 @@ int pdf_page_count(const std::string& path);
 // What pdfinfo prints of the file, dates in UTC.
 std::string pdf_info(const std::string& path);
 
+// pdftotext's text of the whole file: in the order in which it is drawn
+// (-raw), or in the reading order that pdftotext finds.
+std::string pdf_text(const std::string& path, bool raw);
+
 // Pages of lines, compared after the normalisation below.
 using PageTexts = std::vector<std::vector<std::string>>;
 
@@ -21,11 +25,11 @@ using PageTexts = std::vector<std::vector<std::string>>;
 // per page, normalised as by layout_normalised.
 PageTexts pdf_page_texts(const std::string& path);
 
-// The pages as the words' boxes place them: each word in the row and column
-// of the grid where it begins, the rows counted from the top border, the
-// columns from the leftmost word of the document; normalised as by
-// grid_normalised.
-PageTexts pdf_page_grid(const std::string& path);
+// The pages of rows lines each, one a sheet, as the words' boxes place them:
+// each word in the row and column of the grid where it begins, the rows
+// counted by their baselines from the top of the printable area, the columns
+// from the leftmost word of the document; normalised as by grid_normalised.
+PageTexts pdf_page_grid(const std::string& path, int rows);
 
 // The lines of pages without their trailing blanks and without the blank
 // lines after the last text of each page, and the blanks that every line with
@@ -43,8 +47,9 @@ struct PdfTextRun {
 std::vector<PdfTextRun> pdf_text_runs(const std::string& path);
 
 // What pdftotext -layout gives back of pages: grid_normalised, then without
-// the blank lines before the first text of each page, and runs of more than
-// four blank lines cut to four, as pdftotext closes up wide gaps.
+// blank lines. pdftotext places the lines by the size of their type, which
+// is less than the line pitch of a page of few lines, so the blank lines it
+// puts between them tell nothing of the page.
 PageTexts layout_normalised(PageTexts pages);
 
 struct PdfWord {
@@ -52,6 +57,12 @@ struct PdfWord {
   std::string text;
   double x_min, y_min, x_max, y_max;
 };
+
+// The baseline of a word of the monospace font, from the top of its page:
+// pdftotext's box of a word spans the font's ascent above the baseline and
+// its descent below, which for DejaVu Sans Mono are 1901 and 483 of its
+// 2048 units.
+double word_baseline(const PdfWord& w);
 
 struct PdfPageBox {
   double width, height;

@@ -244,24 +244,30 @@ TEST(ThreadedRanges, RangesTooLargeToHold) {
 
 // Drawn pages are built by the threads that lay the ranges out, a page that
 // two ranges share in two parts: the document reads as one pass draws it,
-// every word in its place.
+// every word in its place, on sheets of one page or of several.
 TEST(ThreadedRanges, DrawnPagesAreThePagesOfOnePass) {
   std::vector<std::string> held = plain_lines(20000);
   held[9000] = std::string(75, 'c') + "\r" + sample_text(20000) + "   \r\n";
   std::vector<Text> texts = boundary_texts();
   texts.push_back({"a line kept whole by a CR, 20 kB, in a range of its own", joined(held), 0});
+  // The first texts once more, with only some pages and on sheets of two
+  // and four pages; the held line on sheets of two.
+  const std::vector<std::vector<std::string>> variants = {
+      {}, {"-nup", "2"}, {"-pages", "2-5,9-"}, {"-nup", "4", "-pages", "3-"}};
   for (size_t k = 0; k < texts.size(); ++k) {
     const Text& t = texts[k];
     if (t.status != 0) continue;
-    // The first texts once more with only some pages.
-    for (const char* pages : {"", k < 2 ? "2-5,9-" : nullptr}) {
-      if (pages == nullptr) continue;
+    size_t kept = k < 2 ? variants.size() : k + 1 == texts.size() ? 2 : 1;
+    for (size_t v = 0; v < kept; ++v) {
+      const std::vector<std::string>& variant = variants[v];
       Scratch dir;
       dir.write("QUIRLO.CFG", short_pages().text());
       dir.write("in.txt", t.text);
       std::vector<std::string> args = {"-2", "-pdf", "in.txt"};
-      if (*pages != '\0') args.insert(args.begin(), {"-pages", pages});
-      std::string what = std::string(t.what) + (*pages != '\0' ? ", -pages" : "");
+      args.insert(args.begin(), variant.begin(), variant.end());
+      std::string what = t.what;
+      for (const std::string& a : variant)
+        what += " " + a;
       RunResult one_pass = run_threads(dir, args, "1");
       ASSERT_EQ(one_pass.status, 0) << what << "\n" << visible(one_pass.out);
       dir.write("one.pdf", one_pass.files["QUIRLO.PDF"]);

@@ -10,6 +10,7 @@
 #include "output/pdf_sink.h"
 #include "output/print_job.h"
 #include "output/replace.h"
+#include "output/sheet_plan.h"
 #include "output/text_sink.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -53,8 +54,17 @@ PageSink* open_text(OutputSet& set) {
   return set.sink.get();
 }
 
+// A sheet that lies across is read as a book when it is turned on its short
+// edge: its top is along one of the paper's long edges.
+PrintSides sides_of(const SheetPlan& plan) {
+  if (!plan.two_sided) return kOneSided;
+  return sheets_lie_across(plan) ? kTwoSidedShortEdge : kTwoSidedLongEdge;
+}
+
 PageSink* open_document(OutputSet& set, OutStream* out, const char* title) {
-  set.document = open_pdf(out, system_paper(), {title});
+  SheetPlan plan = plan_sheets(run_paper(), Settings.Landscape, Settings.Nup, set.two_sided);
+  set.sides = sides_of(plan);
+  set.document = open_pdf(out, plan, {title});
   set.sink = new_pdf_sink(set.document);
   return set.sink.get();
 }
@@ -108,7 +118,7 @@ void job_title(const OutputSet& set, char* title) {
 void print_and_report(OutputSet& set) {
   char title[kJobTitleSize];
   job_title(set, title);
-  int job = print_pdf(set.names[0], set.print_handle, temp_dir(), title, set.two_sided);
+  int job = print_pdf(set.names[0], set.print_handle, temp_dir(), title, set.sides);
   close_file(set.print_handle);
   set.print_handle = -1;
   std::string queue = set.names[0];
@@ -124,10 +134,10 @@ void choose_outputs(OutputSet& set, int sided, bool pdf, const char* name, bool 
                     const char* queue) {
   set = OutputSet{};
   set.pdf = pdf || print;
+  set.two_sided = sided == 2;
   if (print) {
     set.print = true;
     set.queue = queue;
-    set.two_sided = sided == 2;
     set.files = 1;
     return;
   }

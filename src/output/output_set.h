@@ -12,6 +12,7 @@
 #include "output/outstream.h"
 #include "output/page_sink.h"
 #include "output/pdf_pages.h"
+#include "output/print_job.h"
 #include "platform/sizes.h"
 
 inline constexpr char kOutName[] = "QUIRLO.OUT";
@@ -40,7 +41,8 @@ struct OutputSet {
   // In the order they are begun; for standard output, how the closing
   // message names it; for the printer, its queue.
   char names[kMaxSetFiles][kOutputNameSize];
-  bool named;  // the names were given: an existing file of one may be an input
+  bool named;      // the names were given: an existing file of one may be an input
+  bool two_sided;  // the layout is for both sides of the sheets
   // While open: the text files by side (one-sided printing gives both sides
   // the same), or the document; and the sink that writes to them.
   OutStream* streams[2];
@@ -51,7 +53,7 @@ struct OutputSet {
   // one job, kept until then in a file without a name.
   bool print;
   const char* queue;  // as given; null: the default destination
-  bool two_sided;     // on both sides of the sheets
+  PrintSides sides;   // once the document is begun, as its sheets lie
   int print_handle = -1;
   // The files laid out, for the job's title: the first one's name, and how
   // many came after it.

@@ -4,20 +4,9 @@
 
 #include "base/fatal.h"
 #include "platform/paper.h"
-#include "text/strings.h"
+#include "settings/settings.h"
 
 namespace {
-
-constexpr double kMm = 72 / 25.4;
-
-struct NamedPaper {
-  const char* name;
-  PaperSize size;
-};
-const NamedPaper kPapers[] = {
-    {"a4", {210 * kMm, 297 * kMm}}, {"letter", {612, 792}},         {"legal", {612, 1008}},
-    {"a3", {297 * kMm, 420 * kMm}}, {"a5", {148 * kMm, 210 * kMm}},
-};
 
 constexpr size_t kPaperNameSize = 64;
 
@@ -28,9 +17,16 @@ PaperSize system_paper() {
   const char* source = nullptr;
   PaperSource found = system_paper_name(name, sizeof name, &source);
   if (found == kPaperUnreadable) fatal_error("Can't read \"%s\".", source);
-  if (found == kPaperUnset) return kPapers[0].size;
-  for (const NamedPaper& paper : kPapers) {
-    if (equals_ignoring_case(name, paper.name)) return paper.size;
+  PaperSize paper;
+  if (found == kPaperUnset) paper_by_name("a4", &paper);
+  if (found == kPaperNamed && !paper_by_name(name, &paper)) {
+    fatal_error("Unknown paper size \"%s\" in %s.", name, source);
   }
-  fatal_error("Unknown paper size \"%s\" in %s.", name, source);
+  return paper;
+}
+
+PaperSize run_paper() {
+  // The option wins without a look at the system's setting, which then
+  // cannot end the run either.
+  return Settings.PaperGiven ? Settings.Paper : system_paper();
 }

@@ -64,6 +64,10 @@ TEST_F(SystemPaper, ComesFromPapersizeElseTheFileElseA4) {
       {nullptr, s.dir() + "/comments", kA4},
       {nullptr, s.dir() + "/missing", kA4},
       {"legal", "", {612, 1008}},
+      {"executive", "", {522, 756}},
+      {"B5", "", {498.898, 708.661}},
+      {"ledger", "", {792, 1224}},
+      {"tabloid", "", {792, 1224}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.papersize != nullptr ? c.papersize : "(unset)") + ", " +

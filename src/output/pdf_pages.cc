@@ -81,7 +81,7 @@ struct PdfPages {
   PdfObjects objects;
   PdfFonts* fonts;
   PdfDeflater* deflater;  // of the writing thread
-  PaperSize paper;
+  SheetPlan plan;
   std::string title;  // as a PDF string
   std::string date;
   PdfGrid grid;
@@ -91,9 +91,19 @@ struct PdfPages {
   std::string gap_text[kGapTexts];  // the shift of a gap of so many columns
   PdfPage* own;                     // the page that the writing thread draws
   PdfPart own_part;
-  // The page being made: its parts written so far, and the forms they draw.
-  std::vector<uint32_t> parts;
+  // The side of a sheet being filled: its content streams written so far,
+  // and the forms they draw; the slot of the page being made, whether that
+  // page has taken it, and whether the slot's transformation is in the
+  // contents. The transformation of each slot and the one that undoes it are
+  // written once for the document, when first needed.
+  std::vector<uint32_t> contents;
   std::vector<uint32_t> forms;
+  int slot;
+  bool placed;
+  bool in_slot;
+  bool file_begins;  // the next page is the first of a file
+  uint32_t slot_streams[kMaxSlots];
+  uint32_t restore_stream;
   // A line drawn in pieces.
   Ink held;
   int held_row;
@@ -265,8 +275,7 @@ void draw_text(PdfPage* page, Ink& ink, uint32_t& font, Span text) {
 
 double baseline(const PdfPages* pdf, int row) {
   const PdfGrid& g = pdf->grid;
-  FontMetrics m = monospace_metrics(pdf->fonts);
-  return pdf->paper.height - (g.top + row * g.line_pitch + m.ascent * g.font_size);
+  return pdf->plan.page.height - (g.top + (row + 1) * g.line_pitch);
 }
 
 double squeeze_of(const PdfPages* pdf, int columns) {
@@ -328,7 +337,7 @@ void end_held_piece(PdfPages* pdf) {
   dict += " 0 ";
   append_real(dict, (pdf->held.pen / 1000 + kFormMargin) * size);
   dict += ' ';
-  append_real(dict, pdf->paper.height);
+  append_real(dict, pdf->plan.page.height);
   dict += "]/Resources<</Font 4 0 R>>/Filter/FlateDecode";
   std::string& packed = pdf->own->packed;
   deflate_into(pdf->deflater, pdf->held_ops, packed);
@@ -393,8 +402,9 @@ void write_info(PdfPages* pdf) {
   put_pdf(pdf->objects, "<</Type/Catalog/Pages 2 0 R>>\nendobj\n");
 }
 
-// The page object of the parts and forms of the page being made.
-void write_page(PdfPages* pdf) {
+// The page object of a side of a sheet, of the contents and forms that its
+// pages put on it; the next side begins with its first slot.
+void write_sheet(PdfPages* pdf) {
   PdfObjects& objects = pdf->objects;
   begin_pdf_object(objects, true);
   std::string s = "<</Type/Page/Parent 2 0 R/Resources<</Font 4 0 R";
@@ -409,18 +419,66 @@ void write_page(PdfPages* pdf) {
     }
     s += ">>";
   }
-  s += ">>/Contents ";
-  if (pdf->parts.size() > 1) s += '[';
-  for (size_t i = 0; i < pdf->parts.size(); ++i) {
+  s += ">>";
+  // A side on which nothing is drawn has no contents at all.
+  if (!pdf->contents.empty()) s += "/Contents ";
+  if (pdf->contents.size() > 1) s += '[';
+  for (size_t i = 0; i < pdf->contents.size(); ++i) {
     if (i > 0) s += ' ';
-    append_int(s, pdf->parts[i]);
+    append_int(s, pdf->contents[i]);
     s += " 0 R";
   }
-  if (pdf->parts.size() > 1) s += ']';
+  if (pdf->contents.size() > 1) s += ']';
   s += ">>\nendobj\n";
   put_pdf(objects, s);
-  pdf->parts.clear();
+  pdf->contents.clear();
   pdf->forms.clear();
+  pdf->slot = 0;
+}
+
+// The page being made takes its slot. The first page of a file goes on the
+// front of a sheet in two-sided printing: a file before it that ended on a
+// front leaves that sheet's back empty.
+void take_slot(PdfPages* pdf) {
+  if (pdf->placed) return;
+  pdf->placed = true;
+  if (!pdf->file_begins) return;
+  pdf->file_begins = false;
+  if (pdf->plan.two_sided && pdf->objects.pages % 2 == 1) write_sheet(pdf);
+}
+
+uint32_t small_stream(PdfObjects& objects, const std::string& ops) {
+  return put_stream_object(objects, "", ops.data(), ops.size());
+}
+
+// On a sheet of several pages, the page's drawing begins with the
+// transformation that puts it in its slot.
+void enter_slot(PdfPages* pdf) {
+  take_slot(pdf);
+  if (pdf->in_slot || pdf->plan.slots == 1) return;
+  uint32_t& stream = pdf->slot_streams[pdf->slot];
+  if (stream == 0) {
+    const SheetPlan& plan = pdf->plan;
+    std::string ops = "q ";
+    append_fine(ops, plan.scale);
+    ops += " 0 0 ";
+    append_fine(ops, plan.scale);
+    ops += ' ';
+    append_fine(ops, plan.origin_x[pdf->slot]);
+    ops += ' ';
+    append_fine(ops, plan.origin_y[pdf->slot]);
+    ops += " cm\n";
+    stream = small_stream(pdf->objects, ops);
+  }
+  pdf->contents.push_back(stream);
+  pdf->in_slot = true;
+}
+
+void leave_slot(PdfPages* pdf) {
+  if (!pdf->in_slot) return;
+  if (pdf->restore_stream == 0) pdf->restore_stream = small_stream(pdf->objects, "Q\n");
+  pdf->contents.push_back(pdf->restore_stream);
+  pdf->in_slot = false;
 }
 
 void free_document(PdfPages* pdf) {
@@ -433,25 +491,21 @@ void free_document(PdfPages* pdf) {
 
 }  // namespace
 
-PdfGrid fit_grid(PaperSize paper, FontMetrics font, int columns, int rows) {
-  double room_across = paper.width - 2 * kPdfBorder;
-  double room_down = paper.height - 2 * kPdfBorder;
-  double pitch = font.ascent + font.descent;
-  double size = std::min(
-      {kPdfMaxFontSize, room_across / (columns * font.advance), room_down / (rows * pitch)});
+PdfGrid fit_grid(PdfFrame frame, FontMetrics font, int columns, int rows) {
   PdfGrid grid;
-  grid.font_size = size;
-  grid.cell_width = font.advance * size;
-  grid.line_pitch = pitch * size;
-  grid.left = kPdfBorder + (room_across - columns * grid.cell_width) / 2;
-  grid.top = kPdfBorder;
+  grid.line_pitch = frame.height / rows;
+  grid.font_size = std::min({kPdfMaxFontSize, frame.width / (columns * font.advance),
+                             grid.line_pitch / (font.ascent + font.descent)});
+  grid.cell_width = font.advance * grid.font_size;
+  grid.left = frame.left;
+  grid.top = frame.top;
   return grid;
 }
 
-PdfPages* open_pdf(OutStream* out, PaperSize paper, const PdfInfo& info) {
+PdfPages* open_pdf(OutStream* out, const SheetPlan& plan, const PdfInfo& info) {
   auto* pdf = new PdfPages{};
   open_document = pdf;
-  pdf->paper = paper;
+  pdf->plan = plan;
   pdf->fonts = open_pdf_fonts();
   pdf->deflater = new_deflater();
   pdf->own = new_pdf_page(pdf);
@@ -465,7 +519,7 @@ PdfPages* open_pdf(OutStream* out, PaperSize paper, const PdfInfo& info) {
 
 void set_pdf_grid(PdfPages* pdf, int columns, int rows) {
   pdf->columns = columns;
-  pdf->grid = fit_grid(pdf->paper, monospace_metrics(pdf->fonts), columns, rows);
+  pdf->grid = fit_grid(pdf->plan.frame, monospace_metrics(pdf->fonts), columns, rows);
   // The size is written a little small, if at all, so that no line reaches
   // past the grid's edge.
   pdf->font_size.clear();
@@ -511,10 +565,16 @@ void finish_pdf_part(PdfPage* page, PdfPart* part) {
   page->last_row = kNoRow;
 }
 
+void begin_pdf_file(PdfPages* pdf) {
+  if (pdf->slot > 0) write_sheet(pdf);
+  pdf->file_begins = true;
+}
+
 void append_pdf_part(PdfPages* pdf, const PdfPart& part) {
   if (part.empty) return;
-  pdf->parts.push_back(put_stream_object(pdf->objects, "/Filter/FlateDecode", part.packed.data(),
-                                         part.packed.size()));
+  enter_slot(pdf);
+  pdf->contents.push_back(put_stream_object(pdf->objects, "/Filter/FlateDecode", part.packed.data(),
+                                            part.packed.size()));
 }
 
 void draw_pdf_line(PdfPages* pdf, int row, Span lead, Span text) {
@@ -564,22 +624,19 @@ void end_pdf_part(PdfPages* pdf) {
 }
 
 void end_pdf_page(PdfPages* pdf) {
-  PdfPage* own = pdf->own;
-  finish_pdf_part(own, &pdf->own_part);
-  // A page that draws nothing still has its (empty) contents.
-  if (pdf->parts.empty()) pdf->own_part.empty = false;
-  append_pdf_part(pdf, pdf->own_part);
-  pdf->forms.insert(pdf->forms.end(), own->forms.begin(), own->forms.end());
-  own->forms.clear();
-  write_page(pdf);
+  end_pdf_part(pdf);
+  take_slot(pdf);
+  leave_slot(pdf);
+  pdf->placed = false;
+  if (++pdf->slot == pdf->plan.slots) write_sheet(pdf);
 }
 
 void close_pdf(PdfPages* pdf) {
   // A PDF cannot hold no page.
-  if (pdf->objects.pages == 0) end_pdf_page(pdf);
+  if (pdf->slot > 0 || pdf->objects.pages == 0) write_sheet(pdf);
   write_pdf_fonts(pdf->fonts, pdf->objects, pdf->deflater);
   write_info(pdf);
-  finish_pdf_objects(pdf->objects, pdf->paper.width, pdf->paper.height);
+  finish_pdf_objects(pdf->objects, pdf->plan.sheet.width, pdf->plan.sheet.height);
   OutStream* out = pdf->out;
   free_document(pdf);
   close_output(out);

@@ -22,32 +22,47 @@ const PaperSize kLetter = {612, 792};
 // Close enough for sizes printed to a few decimals.
 constexpr double kSlack = 0.01;
 
-TEST(FitGrid, LiesInsideThePaperLessTheBorderAndFillsIt) {
-  // DejaVu Sans Mono's metrics.
-  const FontMetrics font = {0.602, 0.928, 0.236};
+// DejaVu Sans Mono's metrics.
+const FontMetrics kFont = {0.602, 0.928, 0.236};
+
+PdfFrame printable(PaperSize paper) {
+  return {kPdfBorder, kPdfBorder, paper.width - 2 * kPdfBorder, paper.height - 2 * kPdfBorder};
+}
+
+TEST(FitGrid, RunsTheRowsDownTheFrameInTheLargestTypeThatFits) {
+  const PaperSize a4_across = {kA4.height, kA4.width};
+  // What sets the size: the width of the lines, the line pitch, or the cap.
+  enum Bound { kWidth, kPitch, kCap };
   struct Case {
-    PaperSize paper;
+    PdfFrame frame;
     int columns;
     int rows;
+    Bound bound;
   };
   const Case cases[] = {
-      {kA4, 90, 66}, {kLetter, 90, 66}, {kA4, 139, 80}, {kLetter, 139, 80},
-      {kA4, 30, 10}, {kA4, 255, 20},    {kA4, 40, 200}, {kLetter, 1, 1},
+      {printable(kA4), 91, 66, kWidth},       {printable(kA4), 91, 30, kWidth},
+      {printable(kA4), 91, 80, kPitch},       {printable(kA4), 40, 30, kCap},
+      {printable(kLetter), 91, 66, kPitch},   {printable(kLetter), 139, 80, kWidth},
+      {printable(a4_across), 91, 66, kPitch}, {printable(a4_across), 139, 40, kWidth},
+      {{0, 0, 300, 400}, 30, 80, kPitch},     {printable(kLetter), 1, 1, kCap},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + " on " +
-                 std::to_string(c.paper.width));
-    PdfGrid g = fit_grid(c.paper, font, c.columns, c.rows);
-    double right = g.left + c.columns * g.cell_width;
-    double bottom = g.top + c.rows * g.line_pitch;
-    EXPECT_GE(g.left, kPdfBorder - kSlack);
-    EXPECT_GE(g.top, kPdfBorder - kSlack);
-    EXPECT_LE(right, c.paper.width - kPdfBorder + kSlack);
-    EXPECT_LE(bottom, c.paper.height - kPdfBorder + kSlack);
-    EXPECT_NEAR(g.left - kPdfBorder, c.paper.width - kPdfBorder - right, kSlack) << "centred";
-    bool fills = std::abs(right - (c.paper.width - kPdfBorder)) < kSlack ||
-                 std::abs(bottom - (c.paper.height - kPdfBorder)) < kSlack;
-    EXPECT_TRUE(fills || g.font_size == kPdfMaxFontSize) << "size " << g.font_size;
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows) + " in " +
+                 std::to_string(c.frame.width) + " x " + std::to_string(c.frame.height));
+    PdfGrid g = fit_grid(c.frame, kFont, c.columns, c.rows);
+    EXPECT_NEAR(g.left, c.frame.left, kSlack);
+    EXPECT_NEAR(g.top, c.frame.top, kSlack);
+    EXPECT_NEAR(g.line_pitch * c.rows, c.frame.height, kSlack) << "the rows fill the height";
+    EXPECT_NEAR(g.cell_width, kFont.advance * g.font_size, kSlack);
+    double width = c.columns * g.cell_width;
+    double glyphs = (kFont.ascent + kFont.descent) * g.font_size;
+    EXPECT_LE(width, c.frame.width + kSlack);
+    EXPECT_LE(glyphs, g.line_pitch + kSlack);
+    EXPECT_LE(g.font_size, kPdfMaxFontSize);
+    double bound = c.bound == kWidth   ? width - c.frame.width
+                   : c.bound == kPitch ? glyphs - g.line_pitch
+                                       : g.font_size - kPdfMaxFontSize;
+    EXPECT_NEAR(bound, 0, kSlack) << "size " << g.font_size;
   }
 }
 
@@ -59,7 +74,8 @@ class PdfDocument : public testing::Test {
   std::string path() const { return name_; }
   // Draws each page's lines in rows 0, 1, ... and closes the document.
   void draw(const PageTexts& pages, int columns, int rows, PaperSize paper = kA4) {
-    PdfPages* pdf = open_pdf(open_output(name_.c_str()), paper, {"PAGES"});
+    PdfPages* pdf =
+        open_pdf(open_output(name_.c_str()), plan_sheets(paper, false, 1, false), {"PAGES"});
     set_pdf_grid(pdf, columns, rows);
     for (const std::vector<std::string>& page : pages) {
       for (size_t r = 0; r < page.size(); ++r) {
@@ -124,7 +140,7 @@ std::thread build_parts(PdfPages* pdf, const PageTexts& pages, std::vector<PdfPa
 // first rows by one thread and the rest by the other, as when a range of the
 // layout ends inside a page.
 void write_built_on_two_threads(const std::string& name, const PageTexts& pages, bool in_parts) {
-  PdfPages* pdf = open_pdf(open_output(name.c_str()), kA4, {"PAGES"});
+  PdfPages* pdf = open_pdf(open_output(name.c_str()), plan_sheets(kA4, false, 1, false), {"PAGES"});
   set_pdf_grid(pdf, 60, 20);
   std::vector<PdfPart> first(pages.size());
   std::vector<PdfPart> second(pages.size());
@@ -178,14 +194,16 @@ TEST_F(PdfDocument, GivesEveryLineBackInItsRowAndColumns) {
   draw(pages, 20, 6);
   EXPECT_EQ(pdf_page_count(path()), 3);
   const PageTexts expected = {
-      {"Header", "", "one  two   three", "  \u00E9t\u00E9 \u2554\u2550\u2557", "bell\uFFFD"},
+      {"Header", "one  two   three", "  \u00E9t\u00E9 \u2554\u2550\u2557", "bell\uFFFD"},
       {},
       {"last"},
   };
   EXPECT_EQ(pdf_page_texts(path()), expected);
 }
 
-TEST_F(PdfDocument, TheWidestPageLiesInsideThePaperLessTheBorder) {
+// Its lines stand on the rows of the printable area, the last at its foot;
+// only the descenders of that one reach below it, into the border.
+TEST_F(PdfDocument, TheWidestPageLiesInsideThePrintableArea) {
   // The widest line of any settings: margin 40, a number field of 7 digits
   // and its 2 blanks, 85 columns of text; 80 of them, on A4 and on Letter.
   const int columns = 40 + 7 + 2 + 85;
@@ -200,12 +218,15 @@ TEST_F(PdfDocument, TheWidestPageLiesInsideThePaperLessTheBorder) {
     std::vector<PdfWord> words = pdf_words(path(), &boxes);
     ASSERT_EQ(words.size(), static_cast<size_t>(rows));
     EXPECT_NEAR(boxes[0].width, paper.width, kSlack);
-    for (const PdfWord& w : words) {
+    double pitch = (paper.height - 2 * kPdfBorder) / rows;
+    for (size_t r = 0; r < words.size(); ++r) {
+      const PdfWord& w = words[r];
       EXPECT_EQ(w.text, page[0]);
-      EXPECT_GE(w.x_min, kPdfBorder - kSlack);
+      EXPECT_NEAR(w.x_min, kPdfBorder, kSlack);
+      EXPECT_LE(w.x_max, paper.width - kPdfBorder + kSlack);
       EXPECT_GE(w.y_min, kPdfBorder - kSlack);
-      EXPECT_LE(w.x_max, boxes[0].width - kPdfBorder + kSlack);
-      EXPECT_LE(w.y_max, boxes[0].height - kPdfBorder + kSlack);
+      EXPECT_NEAR(word_baseline(w), kPdfBorder + static_cast<double>(r + 1) * pitch, kSlack);
+      EXPECT_LE(w.y_max, paper.height - kPdfBorder / 2);
     }
   }
 }

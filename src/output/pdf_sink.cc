@@ -93,7 +93,11 @@ class PdfSink : public PageSink {
  public:
   explicit PdfSink(PdfPages* document) : document_(document) {}
 
-  void size_pages(int columns) override { set_pdf_grid(document_, columns, Settings.PageHeight); }
+  // Told for every file: its pages begin a sheet of their own.
+  void size_pages(int columns) override {
+    begin_pdf_file(document_);
+    set_pdf_grid(document_, columns, Settings.PageHeight);
+  }
   void begin_page(uint64_t, Side) override { row_ = 0; }
   void resume_page(uint64_t, Side, int row) override { row_ = row; }
   void end_page() override { end_pdf_page(document_); }

@@ -1,5 +1,6 @@
-// The sink of -pdf: every page of the layout, whatever its side, as one page
-// of the document, its lines in the rows of the page's grid.
+// The sink of -pdf: every page of the layout, whatever its side, in the next
+// place on the sheets of the document, its lines in the rows of the page's
+// grid; each file's pages begin a sheet of their own.
 
 #ifndef QUIRLO_OUTPUT_PDF_SINK_H_
 #define QUIRLO_OUTPUT_PDF_SINK_H_

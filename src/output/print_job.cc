@@ -153,13 +153,14 @@ void find_printer(const char* queue, char* name, size_t size) {
   cups.httpClose(http);
 }
 
-int print_pdf(const char* queue, int handle, const char* shown, const char* title, bool two_sided) {
+int print_pdf(const char* queue, int handle, const char* shown, const char* title,
+              PrintSides sides) {
   load_cups();
   if (!seek_file(handle, 0)) fatal_error("Can't read \"%s\".", shown);
   http_t* http = require_server();
   cups_option_t* options = nullptr;
-  int count =
-      cups.cupsAddOption("sides", two_sided ? "two-sided-long-edge" : "one-sided", 0, &options);
+  const char* const kSides[] = {"one-sided", "two-sided-long-edge", "two-sided-short-edge"};
+  int count = cups.cupsAddOption("sides", kSides[sides], 0, &options);
   int job = cups.cupsCreateJob(http, queue, title, count, options);
   cups.cupsFreeOptions(count, options);
   if (job == 0) refuse(http, queue, last_reason());

@@ -22,15 +22,20 @@ inline constexpr size_t kJobTitleSize = 256;
 // the queue is not accepting jobs.
 void find_printer(const char* queue, char* name, size_t size);
 
+// How the sheets of a job are printed: on one side, or on both, turned on
+// their long edge or on their short one.
+enum PrintSides { kOneSided, kTwoSidedLongEdge, kTwoSidedShortEdge };
+
 // Sends the PDF in the file at handle, read from its start, to queue as one
-// job titled title, printed on both sides of the sheets (turned on the long
-// edge) or on one, and returns the job's number. Ends the run as
+// job titled title, printed on the sides of the sheets that sides says, and
+// returns the job's number. Ends the run as
 // find_printer does, or with "Can't print to "%s": %s." when the server
 // refuses the job, and with "Can't read "%s"." and shown when the file
 // cannot be read; a job that was created but did not get its document is
 // cancelled first.
 // REQUIRES: title is valid UTF-8 of fewer than kJobTitleSize bytes, without
 // control characters.
-int print_pdf(const char* queue, int handle, const char* shown, const char* title, bool two_sided);
+int print_pdf(const char* queue, int handle, const char* shown, const char* title,
+              PrintSides sides);
 
 #endif  // QUIRLO_OUTPUT_PRINT_JOB_H_

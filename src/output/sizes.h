@@ -27,8 +27,12 @@ inline constexpr size_t kBodyLeadSize = 64;
 // comes nearer the paper's edge than the border, where printers cannot print.
 inline constexpr double kPdfBorder = 10 / 25.4 * 72;  // 10 mm
 
-// Type no larger than a typewriter's pica, so that a small page does not
-// come out as a poster.
+// The room between the pages that share a side of a sheet.
+inline constexpr double kPdfSlotGap = 5 / 25.4 * 72;  // 5 mm
+
+// Type no larger than a typewriter's pica, so that a page of few or narrow
+// lines does not come out as a poster: its lines spread over the sheet, as
+// a printer set to that many lines a page spreads them.
 inline constexpr double kPdfMaxFontSize = 12;
 
 // A line too long to hold is drawn into PDF form objects of about this many

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "settings/entries.h"
+#include "settings/paper_names.h"
 #include "settings/settings.h"
 #include "settings/usage.h"
 #include "text/strings.h"
@@ -122,6 +123,35 @@ void take_page_list(const char* text) {
   }
 }
 
+// The note after a -paper that names no paper lists the papers there are,
+// on lines of its own: only what the user typed is masked, as for -set.
+void take_paper(const char* text) {
+  if (!parse_paper(text, &Settings.Paper)) {
+    std::string shown(text);
+    mask_controls(shown.data(), shown.size());
+    char sizes[128];
+    std::snprintf(sizes, sizeof sizes, "each from %g to %g (such as 210x148).\r\n", kMinPaperMm,
+                  kMaxPaperMm);
+    std::string note = "Unknown paper \"" + shown +
+                       "\"; the papers are\r\n"
+                       "  a4, a3, a5, b5, letter, legal, executive, ledger, tabloid,\r\n"
+                       "  or WxH in millimetres, " +
+                       sizes;
+    console_text(note.data(), note.size());
+    show_usage();
+  }
+  Settings.PaperGiven = true;
+}
+
+void take_nup(const char* text) {
+  int32_t n = str2num(text);
+  if (n != 1 && n != 2 && n != 4) {
+    console_note("Bad number of pages a sheet \"%s\" (1, 2 or 4).\r\n", text);
+    show_usage();
+  }
+  Settings.Nup = n;
+}
+
 // -print or -print=QUEUE: the word in any case, the queue as given.
 bool match_print(const char* arg) {
   constexpr char kWord[] = "print";
@@ -174,6 +204,14 @@ int take_option(int argc, char** argv, int i) {
   } else if (equals_ignoring_case(arg, "-pages")) {
     take_page_list(option_value(argc, argv, i));
     return i + 1;
+  } else if (equals_ignoring_case(arg, "-paper")) {
+    take_paper(option_value(argc, argv, i));
+    return i + 1;
+  } else if (equals_ignoring_case(arg, "-nup")) {
+    take_nup(option_value(argc, argv, i));
+    return i + 1;
+  } else if (equals_ignoring_case(arg, "-landscape")) {
+    Settings.Landscape = true;
   } else if (equals_ignoring_case(arg, "-o")) {
     take_output_name(option_value(argc, argv, i));
     return i + 1;
@@ -200,9 +238,23 @@ void set_program_dir(const char* argv0) {
   }
 }
 
+// The option, if any, that says how the sheets of a PDF lie, when there is no
+// PDF: the text outputs have no sheets, and a user who gave one has most
+// likely left out -pdf.
+const char* sheet_option_without_pdf() {
+  if (Settings.Pdf || Settings.Print) return nullptr;
+  if (Settings.Nup != 0) return "-nup";
+  if (Settings.PaperGiven) return "-paper";
+  if (Settings.Landscape) return "-landscape";
+  return nullptr;
+}
+
 }  // namespace
 
 void check_output_option() {
+  if (const char* option = sheet_option_without_pdf()) {
+    reject_argument("Option \"%s\" lays out the sheets of a PDF: add -pdf or -print.\r\n", option);
+  }
   if (Settings.Print && Settings.OutputNamed) {
     reject_argument("\"-print\" and \"-o\" both say where the pages go: give one of them.\r\n", "");
   }

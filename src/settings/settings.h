@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "settings/page_list.h"
+#include "settings/paper_names.h"
 #include "settings/sizes.h"
 
 struct SettingsRecord {
@@ -63,6 +64,14 @@ struct SettingsRecord {
   // the print server's default destination takes the job.
   bool Print;
   const char* PrintQueue;
+
+  // The sheets of the PDF: -paper, the paper instead of the system's
+  // (PaperGiven); -landscape, the sheet with its long side across; -nup,
+  // the pages on each side of a sheet, 1, 2 or 4 (0: not given, one).
+  bool PaperGiven;
+  PaperSize Paper;
+  bool Landscape;
+  int Nup;
 
   char ConfigFileName[kPathSize];
   bool ConfigSwitch;  // -c named the file, so there is no falling back on the built-in settings

@@ -48,4 +48,10 @@ inline constexpr int kNumberGap = 2;
 // The columns that line numbers take off the text of a body line.
 inline constexpr int kNumberAllowance = 5;
 
+// The sides of a sheet that -paper WxH may give, in millimetres: from about
+// a playing card, which leaves room inside the border of a drawn page, to
+// about the largest page that a PDF may have.
+inline constexpr double kMinPaperMm = 50;
+inline constexpr double kMaxPaperMm = 5000;
+
 #endif  // QUIRLO_SETTINGS_SIZES_H_
