@@ -477,7 +477,10 @@ void remove_temps() {
   for (Entry& e : entries) {
     if (!e.used) continue;
     if (e.emptied >= 0) {
-      ftruncate(e.emptied, 0);
+      // An output written in place that cannot be emptied stays as it is:
+      // nothing more can be done from here, a signal handler among callers.
+      int emptied = ftruncate(e.emptied, 0);
+      (void)emptied;
     } else {
       unlink(e.path);
     }
