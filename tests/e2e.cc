@@ -173,6 +173,15 @@ Config bare_page(const std::string& height, const std::string& width) {
   return c;
 }
 
+Config two_line_pages(const std::string& sided, const std::string& header_template) {
+  Config c = bare_page("30", "40");
+  c.Sided = sided;
+  c.TopMargin = "25";
+  c.UseHeader = "1";
+  c.OddHeader = c.EvenHeader = header_template;
+  return c;
+}
+
 Scratch::Scratch() : dir_(make_temp_dir()) {}
 
 Scratch::~Scratch() {
@@ -424,6 +433,18 @@ std::vector<std::vector<std::string>> pages_of(const std::string& file, int page
                                   lines.begin() + std::min(lines.size(), i + page_height));
     if (page.size() < static_cast<size_t>(page_height)) page.push_back("<short page>");
     pages.push_back(page);
+  }
+  return pages;
+}
+
+std::vector<std::vector<std::string>> text_pages(const RunResult& r, int page_height) {
+  if (r.files.count("QUIRLO.OUT") != 0) return pages_of(r.files.at("QUIRLO.OUT"), page_height);
+  std::vector<std::vector<std::string>> odd = pages_of(r.files.at("QUIRLO.ODD"), page_height);
+  std::vector<std::vector<std::string>> even = pages_of(r.files.at("QUIRLO.EVN"), page_height);
+  std::vector<std::vector<std::string>> pages;
+  for (size_t i = 0; i < odd.size() || i < even.size(); ++i) {
+    if (i < odd.size()) pages.push_back(odd[i]);
+    if (i < even.size()) pages.push_back(even[i]);
   }
   return pages;
 }

@@ -91,6 +91,10 @@ struct Config {
 // its lines are the body lines themselves.
 Config bare_page(const std::string& height, const std::string& width);
 
+// Pages of two body lines, 30 x 40, for runs of many pages: a top margin, then
+// a header made of header_template, and no footer.
+Config two_line_pages(const std::string& sided, const std::string& header_template);
+
 class Scratch {
  public:
   Scratch();
@@ -190,6 +194,10 @@ std::vector<std::string> lines_of(const std::string& file);
 // The pages of an output file: page_height lines each. A short last page
 // gets "<short page>" as its last line.
 std::vector<std::vector<std::string>> pages_of(const std::string& file, int page_height);
+
+// The pages of a text run in page order: QUIRLO.OUT, or QUIRLO.ODD and
+// QUIRLO.EVN taken in turn.
+std::vector<std::vector<std::string>> text_pages(const RunResult& r, int page_height);
 
 // n copies of s.
 std::string repeat(const std::string& s, int n);

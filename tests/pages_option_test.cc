@@ -14,12 +14,7 @@ namespace {
 
 // Two body lines a page, a header with the page and the page count.
 Config small_pages(const std::string& sided) {
-  Config c = bare_page("30", "40");
-  c.Sided = sided;
-  c.TopMargin = "25";
-  c.UseHeader = "1";
-  c.OddHeader = c.EvenHeader = "\\page/\\npages";
-  return c;
+  return two_line_pages(sided, "\\page/\\npages");
 }
 
 // Page n of count as small_pages lays out "line <k>" texts.

@@ -100,20 +100,6 @@ std::string from_cp437(const std::string& s) {
   return out;
 }
 
-// The pages of a text run in page order: QUIRLO.OUT, or QUIRLO.ODD and
-// QUIRLO.EVN taken in turn.
-PageTexts text_pages(const RunResult& r, int page_height) {
-  if (r.files.count("QUIRLO.OUT") != 0) return pages_of(r.files.at("QUIRLO.OUT"), page_height);
-  PageTexts odd = pages_of(r.files.at("QUIRLO.ODD"), page_height);
-  PageTexts even = pages_of(r.files.at("QUIRLO.EVN"), page_height);
-  PageTexts pages;
-  for (size_t i = 0; i < odd.size() || i < even.size(); ++i) {
-    if (i < odd.size()) pages.push_back(odd[i]);
-    if (i < even.size()) pages.push_back(even[i]);
-  }
-  return pages;
-}
-
 struct Drawn {
   RunResult text;
   RunResult pdf;

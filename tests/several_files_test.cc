@@ -19,12 +19,8 @@ namespace {
 // Pages of two body lines: a header that names the file and the page, the
 // number of every line.
 Config small_pages(const std::string& sided) {
-  Config c = bare_page("30", "40");
-  c.Sided = sided;
-  c.TopMargin = "25";
-  c.UseHeader = "1";
+  Config c = two_line_pages(sided, "\\filename \\page/\\npages");
   c.Numbered = "1";
-  c.OddHeader = c.EvenHeader = "\\filename \\page/\\npages";
   return c;
 }
 
