@@ -4,10 +4,13 @@
 // template keyword, the smallest body and the widest margins. An early end is
 // an expected outcome; a crash, a sanitizer report or a broken page is not.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include <utf8proc.h>
 
 #include "fuzz_support.h"
 #include "run/quirlo.h"
@@ -180,9 +183,25 @@ bool bare_pages(const Choice& ch) {
   return !ch.numbered && !ch.use_header && !ch.use_footer;
 }
 
+// Whether the data of the file (what comes before a Ctrl-Z) is well-formed
+// UTF-8, which is when the program reads it as such without -utf8.
+bool well_formed_utf8(const std::string& text) {
+  size_t end = std::min(text.find('\x1A'), text.size());
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  for (size_t i = 0; i < end;) {
+    utf8proc_int32_t code;
+    utf8proc_ssize_t length =
+        utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(end - i), &code);
+    if (length < 0) return false;
+    i += static_cast<size_t>(length);
+  }
+  return true;
+}
+
 void check_pages(const std::string& text, const std::vector<std::string>& pages, const Choice& ch) {
-  // With -utf8 a byte-order mark that begins the file is not text.
-  bool mark = has(ch.switches, "-utf8") && text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  // A byte-order mark that begins a file read as UTF-8 is not text.
+  bool mark = text.compare(0, 3, "\xEF\xBB\xBF") == 0 &&
+              (has(ch.switches, "-utf8") || well_formed_utf8(text));
   if (bare_pages(ch)) check_nothing_lost(mark ? text.substr(3) : text, pages);
   if (ch.use_footer) check_page_numbers(pages, ch);
 }
