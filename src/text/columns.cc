@@ -109,35 +109,12 @@ size_t byte_order_mark(const char* text, size_t n) {
 
 namespace {
 
-// The length of the character at the start of text when it is one of two or
-// three bytes whose lead byte alone shows it valid once its continuation
-// bytes follow: most of the non-ASCII characters of any text, and so most of
-// the look at a file. Every other start, 0, is utf8proc's to judge, overlong
-// forms and surrogates among them.
-size_t common_char(const char* text, size_t n) {
-  auto lead = static_cast<unsigned char>(text[0]);
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    return n >= 2 && is_continuation(static_cast<unsigned char>(text[1])) ? 2 : 0;
-  }
-  bool plain_three = (lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF;
-  return plain_three && n >= 3 && is_continuation(static_cast<unsigned char>(text[1])) &&
-                 is_continuation(static_cast<unsigned char>(text[2]))
-             ? 3
-             : 0;
-}
-
 // Checks the characters at the start of text up to its first ASCII byte, or
 // to a character that its end cuts, which check holds. Returns the bytes
 // looked at.
 size_t check_characters(Utf8Check& check, const char* text, size_t n) {
   size_t i = 0;
   while (i < n && static_cast<unsigned char>(text[i]) >= 0x80) {
-    size_t common = common_char(text + i, n - i);
-    if (common > 0) {
-      check.multibyte = true;
-      i += common;
-      continue;
-    }
     utf8proc_int32_t code;
     utf8proc_ssize_t len =
         utf8proc_iterate(bytes_of(text + i), static_cast<utf8proc_ssize_t>(n - i), &code);
@@ -171,79 +148,103 @@ size_t complete_held(Utf8Check& check, const char* text, size_t n) {
   return check.held > 0 ? take : looked - held;
 }
 
-constexpr uint64_t kTops = 0x8080808080808080;
-constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7F;
-
-// The top bit of each byte of word that equals v.
-uint64_t bytes_equal(uint64_t word, unsigned char v) {
-  uint64_t t = word ^ (0x0101010101010101ull * v);
-  return ~(((t & kLows) + kLows) | t | kLows);
+// Checks text from i, a character's start, a character at a time until at
+// least until, and past it while a character is held. Returns where it
+// stopped, a character's start.
+size_t check_each(Utf8Check& check, const char* text, size_t n, size_t i, size_t until) {
+  while ((i < until || check.held > 0) && i < n && !check.invalid) {
+    if (check.held > 0) {
+      i += complete_held(check, text + i, n - i);
+    } else if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+    } else {
+      i += check_characters(check, text + i, n - i);
+    }
+  }
+  return i;
 }
 
-// The eight bytes at text, a character's start, looked at together: how many
-// of them are whole characters, each ASCII or common (common_char), as a word
-// of most text is. 0 when that cannot be told at once, or when they are no
-// such characters: the next character is then looked at alone. *multibyte is
-// set when one of them takes more than a byte.
-// REQUIRES: text holds 8 bytes.
-size_t common_run(const char* text, bool* multibyte) {
-  uint64_t word;
-  std::memcpy(&word, text, 8);
-  uint64_t high = word & kTops;
-  if (high == 0) return 8;
-  if constexpr (std::endian::native != std::endian::little) return 0;
-  uint64_t bit6 = (word << 1) & kTops;
-  uint64_t bit5 = (word << 2) & kTops;
-  uint64_t bit4 = (word << 3) & kTops;
-  uint64_t continuation = high & ~bit6;
-  uint64_t lead2 = high & bit6 & ~bit5;
-  uint64_t lead3 = high & bit6 & bit5 & ~bit4;
-  // Leads of four bytes, and those whose second byte has a range of its own,
-  // are utf8proc's; so is a character that goes on past the word.
-  uint64_t stop = (high & bit6 & bit5 & bit4) | bytes_equal(word & ~0x0101010101010101ull, 0xC0) |
-                  bytes_equal(word, 0xE0) | bytes_equal(word, 0xED) | (lead2 & (0xFFull << 56)) |
-                  (lead3 & (0xFFFFull << 48));
-  size_t whole = stop == 0 ? 8 : static_cast<size_t>(std::countr_zero(stop)) / 8;
-  uint64_t in = whole == 8 ? ~0ull : (1ull << (8 * whole)) - 1;
-  lead2 &= in;
-  lead3 &= in;
-  uint64_t expected = (lead2 << 8) | (lead3 << 8) | (lead3 << 16);
-  if ((expected & ~in) != 0 || (continuation & in) != expected) return 0;
-  *multibyte = *multibyte || (lead2 | lead3) != 0;
-  return whole;
+// Sixteen bytes, which the compiler keeps in one vector register where the
+// machine has them (SSE2, NEON).
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+constexpr size_t kBlock = sizeof(Bytes16);
+// What a byte of UTF-8 must be depends on the three before it at most.
+constexpr size_t kLookBack = 3;
+
+Bytes16 load_block(const char* text) {
+  Bytes16 v;
+  std::memcpy(&v, text, kBlock);
+  return v;
+}
+
+bool any_byte(Bytes16 v) {
+  uint64_t words[2];
+  std::memcpy(words, &v, kBlock);
+  return (words[0] | words[1]) != 0;
+}
+
+// The bytes of the block at text that break a rule of UTF-8, each judged with
+// the three bytes before it: a continuation byte where no lead calls for one
+// or none where one does, a byte that is never in UTF-8, and a second byte
+// out of the range that its lead allows (overlong forms, surrogates, code
+// points past U+10FFFF). Leads of several bytes are added to *leads.
+// REQUIRES: text[-3] .. text[15] may be read.
+Bytes16 block_faults(const char* text, Bytes16* leads) {
+  Bytes16 cur = load_block(text);
+  Bytes16 one_back = load_block(text - 1);
+  Bytes16 wanted = (Bytes16)(one_back >= 0xC0) | (Bytes16)(load_block(text - 2) >= 0xE0) |
+                   (Bytes16)(load_block(text - 3) >= 0xF0);
+  Bytes16 faults = wanted ^ (Bytes16)((cur & 0xC0) == 0x80);
+  faults |= (Bytes16)(cur >= 0xF5) | (Bytes16)((cur & 0xFE) == 0xC0);
+  faults |= (Bytes16)(one_back == 0xE0) & (Bytes16)(cur < 0xA0);
+  faults |= (Bytes16)(one_back == 0xED) & (Bytes16)(cur > 0x9F);
+  faults |= (Bytes16)(one_back == 0xF0) & (Bytes16)(cur < 0x90);
+  faults |= (Bytes16)(one_back == 0xF4) & (Bytes16)(cur > 0x8F);
+  *leads |= (Bytes16)(cur >= 0xC0);
+  return faults;
+}
+
+// Checks text from i, a character's start with three bytes before it, a
+// block at a time, as long as whole blocks are left and show no fault.
+// Returns a character's start up to which all is valid: the rest, a block
+// with a fault among them, is for check_each to judge.
+size_t check_blocks(Utf8Check& check, const char* text, size_t n, size_t start) {
+  Bytes16 leads{};
+  size_t i = start;
+  for (; n - i >= 2 * kBlock; i += 2 * kBlock) {
+    // Most of a file is ASCII: 32 bytes and the three before them at once.
+    Bytes16 high = load_block(text + i - kLookBack) | load_block(text + i + kBlock - kLookBack) |
+                   load_block(text + i + kBlock);
+    if (!any_byte(high & 0x80)) continue;
+    if (any_byte(block_faults(text + i, &leads))) break;
+    if (any_byte(block_faults(text + i + kBlock, &leads))) {
+      i += kBlock;
+      break;
+    }
+  }
+  while (n - i >= kBlock && !any_byte(block_faults(text + i, &leads)))
+    i += kBlock;
+  check.multibyte = check.multibyte || any_byte(leads);
+  // No block looks past its end, so the last character begun in them is
+  // looked at again, whole or cut by the end of text.
+  if (i == start) return start;
+  size_t last = i - 1;
+  while (last > start && is_continuation(static_cast<unsigned char>(text[last])))
+    --last;
+  return last;
 }
 
 }  // namespace
 
-// Most bytes of most text are ASCII or common characters, which are looked at
-// a word at a time; the rest one character at a time.
+// Nearly every byte of text is in blocks that are looked at sixteen at a
+// time; the first few, which have no three bytes before them, and the last
+// few, and a block that breaks a rule, a character at a time, with utf8proc
+// the judge of what that character is.
 void check_utf8(Utf8Check& check, const char* text, size_t n) {
-  for (size_t i = 0; i < n && !check.invalid;) {
-    if (check.held > 0) {
-      i += complete_held(check, text + i, n - i);
-      continue;
-    }
-    // Whole words of ASCII first, two at a time.
-    while (n - i >= 16) {
-      uint64_t words[2];
-      std::memcpy(words, text + i, 16);
-      if (((words[0] | words[1]) & kTops) != 0) break;
-      i += 16;
-    }
-    if (i == n) break;
-    if (n - i >= 8) {
-      size_t run = common_run(text + i, &check.multibyte);
-      if (run > 0) {
-        i += run;
-        continue;
-      }
-    }
-    if (static_cast<unsigned char>(text[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    i += check_characters(check, text + i, n - i);
-  }
+  size_t i = check_each(check, text, n, 0, kLookBack);
+  if (check.invalid || i >= n) return;
+  i = check_blocks(check, text, n, i);
+  check_each(check, text, n, i, n);
 }
 
 void end_utf8_check(Utf8Check& check) {

@@ -139,8 +139,9 @@ TEST(CheckUtf8, ValidTextAndItsCharactersInAnyPieces) {
   }
 }
 
-// Every start of one to three bytes, and of four with the bytes that matter:
-// what the check says of it is what utf8proc says.
+// Every start of one to three bytes, and of four with the bytes that matter,
+// amid ASCII at every place in the blocks that are looked at together: what
+// the check says of it is what utf8proc says.
 TEST(CheckUtf8, JudgesEveryShortStartAsUtf8procDoes) {
   int differences = 0;
   for (unsigned lead = 0x80; lead <= 0xFF && differences < 10; ++lead) {
@@ -152,12 +153,14 @@ TEST(CheckUtf8, JudgesEveryShortStartAsUtf8procDoes) {
                                        static_cast<unsigned char>(third), 0x80, 'x'};
         utf8proc_int32_t code;
         utf8proc_ssize_t len = utf8proc_iterate(text, sizeof text, &code);
-        // A valid character alone is valid text; text that begins with an
-        // invalid one is invalid, whatever follows.
-        Utf8Check check{};
-        size_t n = len > 0 ? static_cast<size_t>(len) : sizeof text;
-        check_utf8(check, reinterpret_cast<const char*>(text), n);
-        end_utf8_check(check);
+        // A valid character alone is valid text; text that holds the bytes
+        // of an invalid one is invalid, whatever follows.
+        size_t n = len > 0 ? static_cast<size_t>(len)
+                           : static_cast<size_t>(std::max<int>(1, utf8proc_utf8class[lead]));
+        std::string amid = std::string(3 + (lead + second + third) % 17, 'a') +
+                           std::string(reinterpret_cast<const char*>(text), n) +
+                           std::string(40, 'z');
+        Utf8Check check = checked(amid, amid.size());
         if (check.invalid != (len <= 0)) {
           ++differences;
           ADD_FAILURE() << std::hex << lead << " " << second << " " << third << ": utf8proc "
@@ -216,6 +219,7 @@ TEST(CheckUtf8, JudgesMixedTextsAsUtf8procDoes) {
                                "\xbf",
                                "\xc3",
                                "\xe4\xb8",
+                               "\xf0\x9f\x98",
                                "\xff",
                                "\xfe"};
   uint32_t seed = 1;
@@ -226,14 +230,15 @@ TEST(CheckUtf8, JudgesMixedTextsAsUtf8procDoes) {
   for (int round = 0; round < 20000; ++round) {
     std::string text;
     size_t count = next(24);
-    // Mostly valid texts, so that the rare bad part is what decides.
-    bool valid_only = next(2) == 0;
+    // Valid parts, and in half the texts one part of any kind among them,
+    // so that a bad part alone decides.
+    size_t any_at = next(2) == 0 ? next(count + 1) : count + 1;
     for (size_t k = 0; k < count; ++k) {
-      size_t part = next(valid_only ? 11 : sizeof parts / sizeof parts[0]);
+      size_t part = next(k == any_at ? sizeof parts / sizeof parts[0] : 11);
       text += parts[part];
     }
     std::pair<bool, bool> want = utf8proc_judges(text);
-    for (size_t piece : {1, 3, 8, 13, 64}) {
+    for (size_t piece : {1, 3, 8, 13, 35, 64, 4096}) {
       Utf8Check check = checked(text, piece);
       ASSERT_EQ(!check.invalid, want.first) << bytes_visible(text) << ", pieces of " << piece;
       if (want.first) {
