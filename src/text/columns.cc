@@ -170,6 +170,7 @@ using Bytes16 = uint8_t __attribute__((vector_size(16)));
 constexpr size_t kBlock = sizeof(Bytes16);
 // What a byte of UTF-8 must be depends on the three before it at most.
 constexpr size_t kLookBack = 3;
+constexpr size_t kSpan = 4 * kBlock;
 
 Bytes16 load_block(const char* text) {
   Bytes16 v;
@@ -211,16 +212,19 @@ Bytes16 block_faults(const char* text, Bytes16* leads) {
 size_t check_blocks(Utf8Check& check, const char* text, size_t n, size_t start) {
   Bytes16 leads{};
   size_t i = start;
-  for (; n - i >= 2 * kBlock; i += 2 * kBlock) {
-    // Most of a file is ASCII: 32 bytes and the three before them at once.
-    Bytes16 high = load_block(text + i - kLookBack) | load_block(text + i + kBlock - kLookBack) |
-                   load_block(text + i + kBlock);
+  for (; n - i >= kSpan; i += kSpan) {
+    // Most of a file is ASCII, and a span and the three bytes before it are
+    // passed at once. A span that holds other bytes is looked at a block at
+    // a time; in such text that is nearly every span, so either way the
+    // machine guesses right which it will be.
+    Bytes16 high = load_block(text + i - kLookBack);
+    for (size_t b = 0; b < kSpan; b += kBlock)
+      high |= load_block(text + i + b);
     if (!any_byte(high & 0x80)) continue;
-    if (any_byte(block_faults(text + i, &leads))) break;
-    if (any_byte(block_faults(text + i + kBlock, &leads))) {
-      i += kBlock;
-      break;
-    }
+    Bytes16 faults{};
+    for (size_t b = 0; b < kSpan; b += kBlock)
+      faults |= block_faults(text + i + b, &leads);
+    if (any_byte(faults)) break;
   }
   while (n - i >= kBlock && !any_byte(block_faults(text + i, &leads)))
     i += kBlock;

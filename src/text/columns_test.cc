@@ -157,9 +157,9 @@ TEST(CheckUtf8, JudgesEveryShortStartAsUtf8procDoes) {
         // of an invalid one is invalid, whatever follows.
         size_t n = len > 0 ? static_cast<size_t>(len)
                            : static_cast<size_t>(std::max<int>(1, utf8proc_utf8class[lead]));
-        std::string amid = std::string(3 + (lead + second + third) % 17, 'a') +
+        std::string amid = std::string(3 + (lead + second + third) % 71, 'a') +
                            std::string(reinterpret_cast<const char*>(text), n) +
-                           std::string(40, 'z');
+                           std::string(80, 'z');
         Utf8Check check = checked(amid, amid.size());
         if (check.invalid != (len <= 0)) {
           ++differences;
@@ -198,6 +198,7 @@ std::pair<bool, bool> utf8proc_judges(const std::string& text) {
 TEST(CheckUtf8, JudgesMixedTextsAsUtf8procDoes) {
   const std::string parts[] = {"a",
                                "bc",
+                               std::string(70, '-'),
                                "\t",
                                "\u00e9",
                                "\u0436",
@@ -234,7 +235,7 @@ TEST(CheckUtf8, JudgesMixedTextsAsUtf8procDoes) {
     // so that a bad part alone decides.
     size_t any_at = next(2) == 0 ? next(count + 1) : count + 1;
     for (size_t k = 0; k < count; ++k) {
-      size_t part = next(k == any_at ? sizeof parts / sizeof parts[0] : 11);
+      size_t part = next(k == any_at ? sizeof parts / sizeof parts[0] : 12);
       text += parts[part];
     }
     std::pair<bool, bool> want = utf8proc_judges(text);
