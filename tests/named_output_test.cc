@@ -214,9 +214,45 @@ TEST(NamedOutput, TwoSidedTextCannotGoToStandardOutput) {
                                         {"-c", "two.cfg", "-o", "-", "a.txt"}}) {
     RunResult r = s.run(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, kUsageText);
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(visible(r.err),
-              visible("Two-sided text needs two files, and \"-o -\" is one: add -pdf, or -1.\r\n"));
+              visible("Two-sided text needs two files, and \"-o -\" is one: add -pdf, or -1.\r\n" +
+                      std::string(kUsageText)));
     EXPECT_EQ(r.files.size(), 3u);
+  }
+}
+
+// A run that ends before its first page with "-o -" leaves standard output
+// empty as well: a usage text or a configuration error piped to a printer
+// would be printed. The reports are those of the same run without "-o -",
+// on standard error, wherever "-o -" stands among the options.
+TEST(NamedOutput, ReportsBeforeThePagesGoToStandardErrorToo) {
+  struct {
+    std::vector<std::string> before, after;  // the options either side of "-o -"
+    int status;
+  } cases[] = {
+      {{"-bogus"}, {}, 2},
+      {{}, {"-tab", "99"}, 2},
+      {{"-set", "PageHeight=1"}, {}, 1},
+      {{}, {"-c", "missing.cfg"}, 1},
+  };
+  Scratch s;
+  with_text(s);
+  for (const auto& c : cases) {
+    std::vector<std::string> plain = c.before;
+    plain.insert(plain.end(), c.after.begin(), c.after.end());
+    plain.push_back("a.txt");
+    RunResult fixed = s.run(plain);
+    std::vector<std::string> args = c.before;
+    args.insert(args.end(), {"-o", "-"});
+    args.insert(args.end(), c.after.begin(), c.after.end());
+    args.push_back("a.txt");
+    RunResult r = s.run(args);
+    EXPECT_EQ(r.status, c.status) << args.front();
+    EXPECT_EQ(fixed.status, c.status) << args.front();
+    EXPECT_EQ(r.out, "") << args.front();
+    EXPECT_FALSE(fixed.out.empty()) << args.front();
+    EXPECT_EQ(visible(r.err), visible(fixed.err + fixed.out)) << args.front();
+    EXPECT_EQ(r.files.size(), 2u) << "no output file";
   }
 }

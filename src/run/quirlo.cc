@@ -53,8 +53,6 @@ ExitStatus run_sequence(int argc, char** argv, OutputSet& outputs) {
                  Settings.PrintQueue);
   for (int i = file_arg; i < argc; ++i)
     require_not_an_output(outputs, argv[i]);
-  // Pages on standard output leave it to them alone.
-  if (outputs.to_stdout) reports_to_console();
   if (!Settings.Quiet) report_text(kBanner);
   open_outputs(outputs, file_arg < argc ? argv[file_arg] : nullptr);
   bool produced = false;

@@ -249,6 +249,17 @@ const char* sheet_option_without_pdf() {
   return nullptr;
 }
 
+// Pages on standard output leave it to them alone, from the first report on:
+// the usage text or a configuration error of a run piped to a printer is no
+// page. So "-o -" is looked for before any option is taken; where it stands
+// wrongly, the report of that goes to standard error too.
+bool pages_to_stdout(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (equals_ignoring_case(argv[i], "-o") && std::strcmp(argv[i + 1], "-") == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void check_output_option() {
@@ -268,6 +279,7 @@ void check_output_option() {
 int parse_command_line(int argc, char** argv) {
   set_program_dir(argc > 0 ? argv[0] : nullptr);
   if (argc < 2) show_usage();
+  if (pages_to_stdout(argc, argv)) reports_to_console();
 
   int file_arg = 0;
   for (int i = 1; i < argc; ++i) {
