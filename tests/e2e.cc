@@ -223,6 +223,12 @@ Started Scratch::start(const std::vector<std::string>& args, const Launch& launc
   for (const std::string& a : args)
     argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::string report = run.capture + "/rss";
+  std::string target = program;
+  if (launch.measure_memory) {
+    argv.insert(argv.begin(), {const_cast<char*>(QUIRLO_RSS_PROBE), report.data(), target.data()});
+    program = QUIRLO_RSS_PROBE;
+  }
 
   run.pid = fork();
   if (run.pid == 0) {
@@ -283,7 +289,8 @@ RunResult Scratch::finish(const Started& run) const {
 
   RunResult r;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  r.max_rss_kb = usage.ru_maxrss;
+  std::string measured = slurp(run.capture + "/rss");
+  r.max_rss_kb = measured.empty() ? usage.ru_maxrss : std::stol(measured);
   r.out = slurp(run.capture + "/out");
   r.err = slurp(run.capture + "/err");
   remove_tree(run.capture);

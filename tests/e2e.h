@@ -18,7 +18,7 @@ struct RunResult {
   std::string out;
   std::string err;
   std::map<std::string, std::string> files;  // name -> content, after the run
-  long max_rss_kb = 0;                       // the child's peak resident set
+  long max_rss_kb = 0;  // the child's peak resident set (see Launch::measure_memory)
 };
 
 // What a started run gets beyond what Scratch::run gives it.
@@ -41,6 +41,9 @@ struct Launch {
   int stdout_fd = -1;
   std::vector<int> ignored;  // signals the run starts with ignored, as under nohup
   std::vector<int> cpus;     // the only CPUs the run may use (empty: the test's)
+  // RunResult::max_rss_kb is the program's own peak, measured by a small
+  // parent of its own: a child of the test starts with the test's memory.
+  bool measure_memory = false;
 };
 
 // A run that Scratch::start began and Scratch::finish waits for.

@@ -149,7 +149,9 @@ TEST(HeldLine, AHundredMegabyteLineNeedsFewMegabytes) {
     std::fputs("\n", f);
     std::fclose(f);
   }
-  RunResult r = s.finish(s.start({"a.txt"}));
+  Launch measured;
+  measured.measure_memory = true;
+  RunResult r = s.finish(s.start({"a.txt"}, measured));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_LT(r.max_rss_kb, 8 * 1024);
 
@@ -235,7 +237,9 @@ TEST(HeldLine, ALineOfThirtyMegabytesOfZeroWidthCharactersNeedsFewMegabytes) {
     std::fputs("\n", f);
     std::fclose(f);
   }
-  RunResult r = s.finish(s.start({"-utf8", "a.txt"}));
+  Launch measured;
+  measured.measure_memory = true;
+  RunResult r = s.finish(s.start({"-utf8", "a.txt"}, measured));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_LT(r.max_rss_kb, 8 * 1024);
 

@@ -306,7 +306,9 @@ TEST(PdfOutput, AHeldLineOf100MegabytesAnd100000PagesNeedFewMegabytes) {
       std::fputs("end\n", f);
       std::fclose(f);
     }
-    RunResult r = s.finish(s.start({"-q", "-pdf", "a.txt"}));
+    Launch measured;
+    measured.measure_memory = true;
+    RunResult r = s.finish(s.start({"-q", "-pdf", "a.txt"}, measured));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_LT(r.max_rss_kb, 16 * 1024);
     std::string path = s.dir() + "/QUIRLO.PDF";
