@@ -37,10 +37,6 @@ int close_handle(const OutStream* out) {
   return out->owns_handle ? close_file(out->handle) : 0;
 }
 
-int64_t position(const OutStream* out) {
-  return out->written + static_cast<int64_t>(out->pending);
-}
-
 // Empty lines, for the margins of every page.
 constexpr int kBlankRun = 32;
 constexpr std::array<char, 2 * kBlankRun> blank_run() {
@@ -107,6 +103,10 @@ OutStream* open_output_handle(int handle, const char* name) {
   return out;
 }
 
+int64_t output_position(const OutStream* out) {
+  return out->written + static_cast<int64_t>(out->pending);
+}
+
 void myfputs(Span text, OutStream* out) {
   if (out->pending >= kOutBufSize) fatal_error("myfputs()");
   const char* from = text.chars;
@@ -135,13 +135,14 @@ void write_body_line(OutStream* out, Span lead, Span text) {
 }
 
 void start_line(OutStream* out, Span lead) {
-  out->line_kept = position(out) + static_cast<int64_t>(trimmed_length(lead.chars, lead.len));
+  out->line_kept =
+      output_position(out) + static_cast<int64_t>(trimmed_length(lead.chars, lead.len));
   myfputs(lead, out);
 }
 
 void add_to_line(OutStream* out, Span text) {
   size_t kept = trimmed_length(text.chars, text.len);
-  if (kept > 0) out->line_kept = position(out) + static_cast<int64_t>(kept);
+  if (kept > 0) out->line_kept = output_position(out) + static_cast<int64_t>(kept);
   myfputs(text, out);
 }
 

@@ -45,6 +45,10 @@ OutStream* open_output_handle(int handle, const char* name);
 // has gone ends it at once with no report (reader_gone).
 void myfputs(Span text, OutStream* out);
 
+// The offset in the file of the next byte written, those still held
+// included.
+int64_t output_position(const OutStream* out);
+
 // What a file gets of the line made of lead and then text: the text without
 // its trailing white space, and the lead without its own when no text is
 // left. Every way a line reaches a file applies this one rule.

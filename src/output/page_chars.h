@@ -20,9 +20,9 @@ inline constexpr char32_t kControlPlaceholder = U'\uFFFD';
 
 // The character that text begins with: one byte, one column; bytes below 128
 // as ASCII, bytes 128 to 255 as the characters of code page 437 (the PC
-// character set), control characters as kControlPlaceholder. Under -utf8, a
-// UTF-8 character in the columns that the layout gives it (text/columns.h),
-// and a byte that begins none as kControlPlaceholder in one column.
+// character set), control characters as kControlPlaceholder. In a file read
+// as UTF-8 (-utf8, or recognised as UTF-8 text), a UTF-8 character in the columns that the layout
+// gives it (text/columns.h), and a byte that begins none as kControlPlaceholder in one column.
 // REQUIRES: len > 0.
 PageChar page_char(const char* text, size_t len);
 

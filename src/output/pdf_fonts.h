@@ -11,8 +11,10 @@
 // font's empty box. Only fonts of TrueType or CFF outlines are embedded: one
 // of another kind (bitmaps, colour bitmaps) is passed over.
 //
-// glyph_of may be called from several threads at once; every other routine
-// from one thread at a time. What it gives depends on the code point alone,
+// glyph_of, and the routines that read what it gave (the glyph's width, code
+// and font name), may be called from several threads at once; opening,
+// writing and freeing the fonts belong to one thread while no other uses
+// them. What glyph_of gives depends on the code point alone,
 // but for two cases that no real text meets, where the order in which code
 // points are first looked up counts: which fallback fonts are taken when more
 // than kMaxFallbackFonts are asked for, and the width stated for a glyph that

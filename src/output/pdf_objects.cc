@@ -20,7 +20,9 @@ constexpr uint8_t kMoreDigits = 0x80;
 // tenth less size.
 constexpr int kDeflateLevel = 1;
 
-// Decimals of sizes and positions that add up over a page or a line.
+// Decimals of a number, and of sizes and positions that add up over a page or
+// a line.
+constexpr int kRealDecimals = 3;
 constexpr int kFineDecimals = 6;
 
 // Objects per line of /Kids.
@@ -111,6 +113,29 @@ void append_xref_entry(std::string& s, uint64_t offset, bool in_use) {
   s.append(entry, 20);
 }
 
+// Where the next byte of the file goes.
+uint64_t pdf_position(const PdfObjects& pdf) {
+  return static_cast<uint64_t>(output_position(pdf.out));
+}
+
+// v to so many decimals, rounded half away from zero, with no trailing zero;
+// a value that rounds to zero is written without its sign.
+void append_decimal(std::string& s, double v, int decimals) {
+  uint64_t scale = 1;
+  for (int i = 0; i < decimals; ++i)
+    scale *= 10;
+  auto scaled = static_cast<uint64_t>(std::llround(std::fabs(v) * static_cast<double>(scale)));
+  if (v < 0 && scaled != 0) s += '-';
+  append_int(s, scaled / scale);
+  uint64_t frac = scaled % scale;
+  if (frac == 0) return;
+  s += '.';
+  for (uint64_t unit = scale / 10; frac > 0; unit /= 10) {
+    s += static_cast<char>('0' + frac / unit);
+    frac %= unit;
+  }
+}
+
 }  // namespace
 
 void begin_pdf_objects(PdfObjects& pdf, OutStream* out) {
@@ -125,10 +150,6 @@ void begin_pdf_objects(PdfObjects& pdf, OutStream* out) {
   // is binary.
   // 1.6 for fonts embedded as OpenType.
   put_pdf(pdf, "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n");
-}
-
-uint64_t pdf_position(const PdfObjects& pdf) {
-  return static_cast<uint64_t>(pdf.out->written) + pdf.out->pending;
 }
 
 uint32_t begin_pdf_object(PdfObjects& pdf, bool is_page) {
@@ -223,43 +244,11 @@ void append_int(std::string& s, uint64_t n) {
 }
 
 void append_real(std::string& s, double v) {
-  constexpr int kScale = 1000;
-  if (v < 0) {
-    v = -v;
-    // A value that rounds to zero is written without its sign.
-    if (std::llround(v * kScale) != 0) s += '-';
-  }
-  auto scaled = static_cast<uint64_t>(std::llround(v * kScale));
-  append_int(s, scaled / kScale);
-  auto frac = static_cast<int>(scaled % kScale);
-  if (frac == 0) return;
-  s += '.';
-  for (int unit = kScale / 10; frac > 0; unit /= 10) {
-    s += static_cast<char>('0' + frac / unit);
-    frac %= unit;
-  }
+  append_decimal(s, v, kRealDecimals);
 }
 
 void append_fine(std::string& s, double v) {
-  double scaled = std::round(v * 1e6);
-  auto whole = static_cast<long long>(scaled);
-  if (whole < 0) {
-    s += '-';
-    whole = -whole;
-  }
-  append_int(s, static_cast<uint64_t>(whole / 1000000));
-  long long frac = whole % 1000000;
-  if (frac == 0) return;
-  s += '.';
-  char digits[kFineDecimals];
-  for (int i = kFineDecimals - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + frac % 10);
-    frac /= 10;
-  }
-  int n = kFineDecimals;
-  while (digits[n - 1] == '0')
-    --n;
-  s.append(digits, static_cast<size_t>(n));
+  append_decimal(s, v, kFineDecimals);
 }
 
 void append_utf16_hex(std::string& s, char32_t code) {

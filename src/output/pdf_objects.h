@@ -41,9 +41,6 @@ struct PdfObjects {
 // Starts the file with its header.
 void begin_pdf_objects(PdfObjects& pdf, OutStream* out);
 
-// Where the next byte goes in the file.
-uint64_t pdf_position(const PdfObjects& pdf);
-
 // Writes "N 0 obj\n" for the next number and returns N; is_page marks a page
 // object for the page tree. The caller writes the object and then "endobj".
 uint32_t begin_pdf_object(PdfObjects& pdf, bool is_page = false);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/fatal.h"
 #include "output/outstream.h"
 #include "output/page_chars.h"
 #include "output/pdf_objects.h"
@@ -66,8 +65,7 @@ struct PdfPage {
   PdfPages* pdf;
   PdfDeflater* deflater;
   std::string content;
-  std::string line;  // the ops of the line being drawn
-  std::string packed;
+  std::string line;             // the ops of the line being drawn
   std::vector<uint32_t> forms;  // drawn on the page, for its resources
   ByteGlyph bytes[256] = {};
   bool in_text = false;
@@ -108,6 +106,7 @@ struct PdfPages {
   Ink held;
   int held_row;
   std::string held_ops;
+  std::string held_packed;  // held_ops compressed, its room kept from piece to piece
   std::vector<uint32_t> held_forms;
   uint32_t held_font;
   double held_from;  // the pen where the piece being drawn began
@@ -339,7 +338,7 @@ void end_held_piece(PdfPages* pdf) {
   dict += ' ';
   append_real(dict, pdf->plan.page.height);
   dict += "]/Resources<</Font 4 0 R>>/Filter/FlateDecode";
-  std::string& packed = pdf->own->packed;
+  std::string& packed = pdf->held_packed;
   deflate_into(pdf->deflater, pdf->held_ops, packed);
   pdf->held_forms.push_back(put_stream_object(pdf->objects, dict, packed.data(), packed.size()));
 }
@@ -359,18 +358,10 @@ std::string pdf_text_string(const char* text) {
   std::string s = "<FEFF";
   size_t len = std::strlen(text);
   for (size_t i = 0; i < len;) {
+    // A byte that begins no character, or one that the end cuts, is U+FFFD.
     CharStep step = next_char(text + i, len - i);
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x80) {
-      append_utf16_hex(s, byte);
-      ++i;
-    } else if (step.len == 0) {
-      append_utf16_hex(s, kControlPlaceholder);
-      ++i;
-    } else {
-      append_utf16_hex(s, step.code);
-      i += step.len;
-    }
+    append_utf16_hex(s, step.code);
+    i += step.len > 0 ? step.len : 1;
   }
   return s + ">";
 }
@@ -545,6 +536,9 @@ void free_pdf_page(PdfPage* page) {
 
 void build_pdf_line(PdfPage* page, int row, Span lead, Span text) {
   const PdfPages* pdf = page->pdf;
+  // What the text outputs would write of the line: all up to its trailing
+  // white space, which would only grow the held-back white of the ink.
+  text.len = trimmed_length(text.chars, text.len);
   begin_text(page);
   page->line.clear();
   Ink ink;
@@ -563,6 +557,11 @@ void finish_pdf_part(PdfPage* page, PdfPart* part) {
   deflate_into(page->deflater, page->content, part->packed);
   page->content.clear();
   page->last_row = kNoRow;
+}
+
+void drop_pdf_part(PdfPage* page) {
+  end_text(page);
+  page->content.clear();
 }
 
 void begin_pdf_file(PdfPages* pdf) {

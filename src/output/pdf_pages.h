@@ -125,6 +125,8 @@ struct PdfPart {
 };
 // Compresses what page holds into part, and empties page for the next.
 void finish_pdf_part(PdfPage* page, PdfPart* part);
+// Empties page of what it holds, for a range given back: nothing is kept.
+void drop_pdf_part(PdfPage* page);
 // Writes part as the next part of the page being made; end_pdf_page ends it.
 // A part that draws nothing is left out.
 void append_pdf_part(PdfPages* pdf, const PdfPart& part);

@@ -7,7 +7,6 @@
 #include "output/sizes.h"
 #include "platform/console.h"
 #include "settings/settings.h"
-#include "text/strings.h"
 
 namespace {
 
@@ -28,10 +27,7 @@ class PdfCapture : public PageCapture {
   void begin_page(uint64_t, Side) override { row_ = 0; }
   void resume_page(uint64_t, Side, int row) override { row_ = row; }
   void end_page() override { finish_part(true); }
-  void put_line(Span lead, Span text) override {
-    text.len = trimmed_length(text.chars, text.len);
-    build_pdf_line(page_, row_++, lead, text);
-  }
+  void put_line(Span lead, Span text) override { build_pdf_line(page_, row_++, lead, text); }
   // A line too long to hold is drawn by the thread that writes.
   void start_line(Span, Span) override { throw CaptureFull{}; }
   void add_to_line(Span) override { throw CaptureFull{}; }
@@ -75,8 +71,7 @@ void PdfCapture::finish_part(bool ends_page) {
 
 void PdfCapture::clear() {
   // What the builder holds of a range given back goes too.
-  PdfPart dropped;
-  finish_pdf_part(page_, &dropped);
+  drop_pdf_part(page_);
   kept_ = 0;
   used_ = 0;
 }
@@ -101,7 +96,10 @@ class PdfSink : public PageSink {
   void begin_page(uint64_t, Side) override { row_ = 0; }
   void resume_page(uint64_t, Side, int row) override { row_ = row; }
   void end_page() override { end_pdf_page(document_); }
-  void put_line(Span lead, Span text) override;
+  void put_line(Span lead, Span text) override {
+    draw_pdf_line(document_, row_, lead, text);
+    ++row_;
+  }
   void start_line(Span lead, Span text) override {
     draw_pdf_line_start(document_, row_, lead, text);
   }
@@ -122,14 +120,6 @@ class PdfSink : public PageSink {
   PdfPages* document_;
   int row_ = 0;  // of the page, that the next line takes
 };
-
-// Draws what the text outputs would write of the line: all up to its
-// trailing white space.
-void PdfSink::put_line(Span lead, Span text) {
-  text.len = trimmed_length(text.chars, text.len);
-  draw_pdf_line(document_, row_, lead, text);
-  ++row_;
-}
 
 void PdfSink::write_captured(PageCapture& capture) {
   auto& kept = static_cast<PdfCapture&>(capture);
