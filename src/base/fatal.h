@@ -1,4 +1,4 @@
-// The one way in which a run ends early: a report on standard output, then the
+// The one way in which a run ends early: a report (platform/console.h), then the
 // end of the run with its exit status. None of these routines returns to its
 // caller with a failure; they unwind to the program's entry (run_quirlo), so a
 // whole run can also be driven in-process by a test or a fuzzer.

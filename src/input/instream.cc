@@ -154,18 +154,17 @@ void input_changed(const char* name) {
   fatal_error("\"%s\" changed while it was read.", name);
 }
 
-void require_unchanged(const InputFile* file, const FileStamp& stamp, Digest counted, Digest read,
-                       const char* name) {
+void require_unchanged(const InputFile* file, const FileStamp& stamp, Digest counted, Digest read) {
   FileStamp now;
   if (!same_digest(counted, read) || !stamp_handle(file->handle, &now) || !same_stamp(now, stamp)) {
-    input_changed(name);
+    input_changed(file->name);
   }
 }
 
 void require_unchanged(const InStream* in, const InputFile* file, const FileStamp& stamp,
-                       Digest counted, const char* name) {
-  if (in->unread > 0) input_changed(name);
-  require_unchanged(file, stamp, counted, in->digest, name);
+                       Digest counted) {
+  if (in->unread > 0) input_changed(file->name);
+  require_unchanged(file, stamp, counted, in->digest);
 }
 
 void close_input(InStream* in) {

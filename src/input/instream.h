@@ -111,13 +111,12 @@ bool input_at_end(const InStream* in);
 // which is counted, once it has read them, the digest of which is read: ends
 // the run as input_changed does when they are others, or when the file is
 // no longer as stamp describes it.
-void require_unchanged(const InputFile* file, const FileStamp& stamp, Digest counted, Digest read,
-                       const char* name);
+void require_unchanged(const InputFile* file, const FileStamp& stamp, Digest counted, Digest read);
 
 // The same for one stream that was to read them all, and did not when the
 // file ended sooner.
 void require_unchanged(const InStream* in, const InputFile* file, const FileStamp& stamp,
-                       Digest counted, const char* name);
+                       Digest counted);
 
 void close_input(InStream* in);
 

@@ -77,6 +77,6 @@ void emit_line(Layout& lay, Span line, bool advance, bool show_number);
 // emit_line would give.
 void begin_long_line(Layout& lay, Span text, bool show_number);
 void add_to_long_line(Layout& lay, Span text);
-void end_long_line(Layout& lay, Span text, bool advance = true);
+void end_long_line(Layout& lay, Span text, bool advance);
 
 #endif  // QUIRLO_LAYOUT_EMIT_H_

@@ -154,15 +154,20 @@ size_t first_tab(const Chunk& piece) {
   return tab != nullptr ? static_cast<const char*>(tab) - piece.text.chars : piece.text.len;
 }
 
-// Cuts the first n bytes off line as a piece of a broken line; they end the
-// slot when its front part is on the page.
-void cut_piece(Layout& lay, Span& line, size_t n, HeldLine& h, bool& first_piece) {
+// text ends the slot: after its front part, when that is on the page already,
+// or alone. advance: it ends the source line too.
+void end_slot(Layout& lay, Span text, HeldLine& h, bool advance, bool first_piece) {
   if (h.open && !lay.counting) {
-    end_long_line(lay, {line.chars, n}, false);
+    end_long_line(lay, text, advance);
   } else {
-    place_text(lay, {line.chars, n}, false, first_piece);
+    place_text(lay, text, advance, first_piece);
   }
   h = HeldLine();
+}
+
+// Cuts the first n bytes off line as a piece of a broken line.
+void cut_piece(Layout& lay, Span& line, size_t n, HeldLine& h, bool& first_piece) {
+  end_slot(lay, {line.chars, n}, h, false, first_piece);
   first_piece = false;
   line.chars += n;
   line.len -= n;
@@ -284,12 +289,7 @@ void lay_out_lines(InStream* in, Layout& lay) {
       }
       continue;
     }
-    if (h.open && !lay.counting) {
-      end_long_line(lay, line);
-    } else {
-      place_text(lay, line, true, first_piece);
-    }
-    h = HeldLine();
+    end_slot(lay, line, h, true, first_piece);
     measured = Fit{};
     first_piece = true;
     joined.clear();

@@ -109,5 +109,5 @@ void lay_out_ranges(const InputFile* file, const std::vector<RangeStart>& ranges
   run_in_order(threads, ranges.size() - 1, window, work, take);
   resume_layout(lay, end.BodyLineNo, end.LineNo, end.TextSlots);
   lay.LineBreaks = line_breaks;
-  require_unchanged(file, stamp, counted, read, lay.FullPath);
+  require_unchanged(file, stamp, counted, read);
 }

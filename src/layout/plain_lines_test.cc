@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "e2e.h"
-#include "unit_support.h"
 #include "input/instream.h"
 #include "layout/sizes.h"
 #include "settings/settings.h"
+#include "unit_support.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ struct Counted {
 
 class PlainLines : public testing::Test {
  protected:
-  void SetUp() override {
-    use_settings({.PageHeight = 50});
-  }
+  void SetUp() override { use_settings({.PageHeight = 50}); }
   void TearDown() override { release_input_streams(); }
 
   Counted count(const std::string& text) {

@@ -29,9 +29,9 @@ struct Prescan {
 // Counts file as the layout will lay it out, by the columns of UTF-8 text or
 // by bytes, as Settings.Utf8Switch asks or, without either switch, as the
 // file is; Settings.Utf8 tells which from here on. A file that is not plain
-// text gets page count 0 and a note on the console, which calls it name. Ends
+// text gets page count 0 and a note on the console. Ends
 // the run for a form feed that does not begin a line, and for a line whose
 // TABs take it past 255 characters.
-Prescan prescan_file(const InputFile* file, const char* name);
+Prescan prescan_file(const InputFile* file);
 
 #endif  // QUIRLO_LAYOUT_PRESCAN_H_

@@ -9,9 +9,9 @@
 
 #include "base/fatal.h"
 #include "e2e.h"
-#include "unit_support.h"
 #include "input/instream.h"
 #include "settings/settings.h"
+#include "unit_support.h"
 
 namespace {
 
@@ -28,9 +28,7 @@ struct Count {
 
 class ScanRanges : public testing::Test {
  protected:
-  void SetUp() override {
-    use_settings({.PageWidth = 30});
-  }
+  void SetUp() override { use_settings({.PageWidth = 30}); }
   void TearDown() override {
     unsetenv("QUIRLO_SCAN_THREADS");
     release_input_streams();

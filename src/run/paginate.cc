@@ -13,7 +13,6 @@
 #include "layout/prescan.h"
 #include "output/output_set.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "settings/settings.h"
 
 namespace {
@@ -32,9 +31,9 @@ void announce(const char* name) {
   if (!Settings.Quiet) console_note("\r\n%s: ", name);
 }
 
-// Lays out file, which the notes and the pages call name, to sink.
-FileOutcome paginate_open(const InputFile* file, const char* name, PageSink* sink) {
-  Prescan scan = prescan_file(file, name);
+// Lays out file, which the notes and the pages call by its name, to sink.
+FileOutcome paginate_open(const InputFile* file, PageSink* sink) {
+  Prescan scan = prescan_file(file);
   uint64_t pages = scan.pages;
   if (pages == 0) return kFileNotPlainText;
 
@@ -44,7 +43,8 @@ FileOutcome paginate_open(const InputFile* file, const char* name, PageSink* sin
   InStream* in = by_ranges ? nullptr : open_input_range(file, 0, scan.bytes);
   bool blank_page_added = Settings.Sided == 2 && pages % 2 == 1;
   if (blank_page_added) ++pages;
-  Layout lay = start_layout(name, sink, pages, Settings.Numbered ? scan.digits + kNumberGap : 0);
+  Layout lay =
+      start_layout(file->name, sink, pages, Settings.Numbered ? scan.digits + kNumberGap : 0);
   lay.SlotLimit = scan.slots;
   lay.TextSlotLimit = scan.text_slots;
   sink->size_pages(widest_line(lay));
@@ -52,7 +52,7 @@ FileOutcome paginate_open(const InputFile* file, const char* name, PageSink* sin
     lay_out_ranges(file, scan.ranges, scan.stamp, scan.digest, lay);
   } else {
     lay_out_lines(in, lay);
-    require_unchanged(in, file, scan.stamp, scan.digest, name);
+    require_unchanged(in, file, scan.stamp, scan.digest);
   }
   fill_last_page(lay);
   if (blank_page_added) write_blank_page(lay);
@@ -68,7 +68,7 @@ FileOutcome paginate_open(const InputFile* file, const char* name, PageSink* sin
 FileOutcome paginate_found(const char* path, PageSink* sink) {
   announce(path);
   InputFile* file = open_text_file(path);
-  FileOutcome outcome = paginate_open(file, path, sink);
+  FileOutcome outcome = paginate_open(file, sink);
   close_input_file(file);
   return outcome;
 }
@@ -78,7 +78,7 @@ FileOutcome paginate_stdin(PageSink* sink) {
   InputFile* file = spool_stdin();
   set_file_time_to_print_time();
   announce(kStdinName);
-  FileOutcome outcome = paginate_open(file, kStdinName, sink);
+  FileOutcome outcome = paginate_open(file, sink);
   close_input_file(file);
   return outcome;
 }

@@ -1,6 +1,5 @@
 #include "run/quirlo.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 

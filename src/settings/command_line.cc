@@ -42,7 +42,7 @@ bool may_leave_out_file(const char* arg) {
   return Settings.PrintConfig || equals_ignoring_case(arg, "--print-config");
 }
 
-// The value of -tab, -c or -set: the next argument, whatever it looks like,
+// The value of an option that takes one: the next argument, whatever it looks like,
 // as long as the file argument still follows it (unless --print-config,
 // given before, needs none).
 const char* option_value(int argc, char** argv, int i) {
@@ -118,8 +118,7 @@ void take_set_value(const char* arg) {
 
 void take_page_list(const char* text) {
   if (!parse_page_list(text, &Settings.Pages)) {
-    console_note("Bad page list \"%s\" (such as 3-7,10,15-).\r\n", text);
-    show_usage();
+    reject_argument("Bad page list \"%s\" (such as 3-7,10,15-).\r\n", text);
   }
 }
 
@@ -146,8 +145,7 @@ void take_paper(const char* text) {
 void take_nup(const char* text) {
   int32_t n = str2num(text);
   if (n != 1 && n != 2 && n != 4) {
-    console_note("Bad number of pages a sheet \"%s\" (1, 2 or 4).\r\n", text);
-    show_usage();
+    reject_argument("Bad number of pages a sheet \"%s\" (1, 2 or 4).\r\n", text);
   }
   Settings.Nup = n;
 }

@@ -9,8 +9,7 @@
 // Reads and checks the configuration, then applies the -set values and the
 // command-line switches. Ends the run with the configuration's own message
 // on any mistake, and when the settings leave fewer than two body lines per
-// page. With --print-config, writes the settings to standard output and ends
-// the run with kExitOk.
+// page.
 void read_config();
 
 #endif  // QUIRLO_SETTINGS_CONFIG_H_

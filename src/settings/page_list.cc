@@ -53,9 +53,5 @@ bool selects_any(const PageList& list, uint64_t first, uint64_t last) {
 }
 
 bool page_selected(const PageList& list, uint64_t page_no) {
-  if (list.count == 0) return true;
-  for (int i = 0; i < list.count; ++i) {
-    if (page_no >= list.ranges[i].first && page_no <= list.ranges[i].last) return true;
-  }
-  return false;
+  return selects_any(list, page_no, page_no);
 }
