@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "base/fatal.h"
 #include "input/spool.h"
@@ -121,11 +120,7 @@ void print_and_report(OutputSet& set) {
   int job = print_pdf(set.names[0], set.print_handle, temp_dir(), title, set.sides);
   close_file(set.print_handle);
   set.print_handle = -1;
-  std::string queue = set.names[0];
-  mask_controls(queue.data(), queue.size());
-  std::string report =
-      "\n\nOutput sent to printer " + queue + " as job " + std::to_string(job) + ".\n\n";
-  report_text(report.data(), report.size());
+  report_note("\n\nOutput sent to printer %s as job %d.\n\n", set.names[0], job);
 }
 
 }  // namespace
@@ -201,16 +196,11 @@ void commit_and_report(OutputSet& set) {
     return;
   }
   commit_outputs();
-  report_text("\n\nOutput written to ");
-  for (int i = 0; i < set.files; ++i) {
-    if (i > 0) report_text(" and ");
-    char shown[kOutputNameSize];
-    size_t n = std::strlen(set.names[i]);
-    std::memcpy(shown, set.names[i], n);
-    mask_controls(shown, n);
-    report_text(shown, n);
+  if (set.files == 2) {
+    report_note("\n\nOutput written to %s and %s.\n\n", set.names[0], set.names[1]);
+  } else {
+    report_note("\n\nOutput written to %s.\n\n", set.names[0]);
   }
-  report_text(".\n\n");
 }
 
 void release_outputs(OutputSet& set) {

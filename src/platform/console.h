@@ -27,6 +27,10 @@ void report_text(const char* text);
 void report_text(const char* text, size_t n);
 void reports_to_console();
 
+// Formats a report and writes it to the report channel in one piece, what the
+// arguments put in it masked as console_note masks them.
+void report_note(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // Replaces every control character of the n bytes of text (below 32, and 127)
 // with "?", in place: a name or a value that the user gave is shown, never
 // obeyed by the terminal.

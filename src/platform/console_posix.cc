@@ -70,26 +70,39 @@ void mask_arguments(const char* format, char* note, size_t n) {
   if (lead + trail < n) mask_controls(note + lead, n - lead - trail);
 }
 
-}  // namespace
-
-void console_note(const char* format, ...) {
+// Formats a note, masks what its arguments put in it, and hands it to write
+// in one piece.
+void write_masked(void (*write)(const char*, size_t), const char* format, va_list args) {
   char note[kNoteBufSize];
-  va_list args;
-  va_start(args, format);
   va_list again;
   va_copy(again, args);
   int n = std::vsnprintf(note, sizeof note, format, args);
-  va_end(args);
   if (n >= 0 && n < kNoteBufSize) {
     mask_arguments(format, note, static_cast<size_t>(n));
-    console_text(note, static_cast<size_t>(n));
+    write(note, static_cast<size_t>(n));
   } else if (n >= 0) {
     std::string long_note(static_cast<size_t>(n), '\0');
     std::vsnprintf(long_note.data(), long_note.size() + 1, format, again);
     mask_arguments(format, long_note.data(), long_note.size());
-    console_text(long_note.data(), long_note.size());
+    write(long_note.data(), long_note.size());
   }
   va_end(again);
+}
+
+}  // namespace
+
+void console_note(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  write_masked(console_text, format, args);
+  va_end(args);
+}
+
+void report_note(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  write_masked(report_text, format, args);
+  va_end(args);
 }
 
 void console_text(const char* text, size_t n) {

@@ -139,9 +139,7 @@ int cgroup_cpus(bool v2) {
   return least;
 }
 
-}  // namespace
-
-int usable_cpus() {
+int count_usable_cpus() {
   int cpus = affinity_cpus();
   if (cpus == 0) cpus = static_cast<int>(std::thread::hardware_concurrency());
   for (bool v2 : {true, false}) {
@@ -149,4 +147,13 @@ int usable_cpus() {
     if (quota > 0 && (cpus == 0 || quota < cpus)) cpus = quota;
   }
   return cpus < 1 ? 1 : cpus;
+}
+
+}  // namespace
+
+// Counted once a run: the affinity and the quota stay as the run began, and
+// each large file would otherwise read the cgroup files twice.
+int usable_cpus() {
+  static const int cpus = count_usable_cpus();
+  return cpus;
 }

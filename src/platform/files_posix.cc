@@ -45,6 +45,16 @@ bool data_in_time(int handle) {
   return ready > 0;
 }
 
+// A new file without a name in dir, read and written by its owner alone; -1
+// where dir's file system makes no such file.
+int open_unnamed(const char* dir) {
+  int handle;
+  do {
+    handle = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  } while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
 }  // namespace
 
 int open_read(const char* path) {
@@ -80,10 +90,7 @@ bool is_generated_file(int handle) {
 }
 
 int create_unnamed_file(const char* dir, int* read_handle) {
-  int handle;
-  do {
-    handle = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  } while (handle < 0 && errno == EINTR);
+  int handle = open_unnamed(dir);
   if (handle < 0) return -1;
   *read_handle = fcntl(handle, F_DUPFD_CLOEXEC, 0);
   if (*read_handle < 0) {
@@ -121,7 +128,7 @@ int close_file(int handle) {
 }
 
 int create_unnamed_temp(const char* dir) {
-  int handle = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  int handle = open_unnamed(dir);
   if (handle >= 0) return handle;
   // Some file systems refuse O_TMPFILE; there the name lives only until the
   // next call.

@@ -126,11 +126,7 @@ void unlock_dir(int handle);
 // Removes temp and forgets it.
 void remove_temp(const char* temp);
 
-// Adds path, a temporary file made some other way, to the list, or drops it
-// from the list again. remember_temp returns false when the list is full or
-// the path too long. REQUIRES: path is absolute or relative to a current
-// directory that the run never leaves.
-bool remember_temp(const char* path);
+// Drops path from the list: it is no longer the run's to remove.
 void forget_temp(const char* path);
 
 // Removes every file still on the list, empties the outputs written in place

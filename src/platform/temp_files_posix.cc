@@ -460,10 +460,6 @@ void remove_temp(const char* temp) {
   release_signals();
 }
 
-bool remember_temp(const char* path) {
-  return add_entry(path, -1);
-}
-
 void forget_temp(const char* path) {
   for (Entry& e : entries) {
     if (e.used && e.emptied < 0 && std::strcmp(e.path, path) == 0) {

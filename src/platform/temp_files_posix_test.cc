@@ -229,19 +229,19 @@ TEST(TempFiles, RemoveTempsTakesWhatIsStillOnTheList) {
   ASSERT_TRUE(place_output_file(&placed, (s.dir() + "/QUIRLO.ODD").c_str()));
   end_output_file(&placed);
   std::string left(s.dir().size() + 6 + kTempNameExtra + 1, '\0');
-  int handle = create_private_temp_beside((s.dir() + "/spool").c_str(), left.data());
-  ASSERT_GE(handle, 0);
-  close(handle);
-  s.write("spool", "input");
-  s.write("kept", "input");
-  std::string spool = s.dir() + "/spool";
-  std::string kept = s.dir() + "/kept";
-  ASSERT_TRUE(remember_temp(spool.c_str()));
-  ASSERT_TRUE(remember_temp(kept.c_str()));
+  std::string kept(s.dir().size() + 5 + kTempNameExtra + 1, '\0');
+  for (auto [beside, temp] : {std::pair{"/spool", &left}, std::pair{"/kept", &kept}}) {
+    int handle = create_private_temp_beside((s.dir() + beside).c_str(), temp->data());
+    ASSERT_GE(handle, 0);
+    close(handle);
+  }
   forget_temp(kept.c_str());
 
   remove_temps();
-  EXPECT_EQ(names_in(s.dir()), (std::vector<std::string>{"QUIRLO.ODD", "kept"}));
+  std::string kept_path = kept.c_str();
+  std::vector<std::string> expected = {"QUIRLO.ODD", kept_path.substr(kept_path.rfind('/') + 1)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(s.dir()), expected);
 }
 
 // An empty TMPDIR is no directory: the run's own files go to /tmp.
